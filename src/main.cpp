@@ -1,0 +1,3 @@
+#include "console/loop.h"
+
+int main() { print_main(); }
