@@ -40,7 +40,7 @@ constexpr std::string_view sheet =
     "取胸围与下胸围之差\n";
 
 constexpr std::array<std::string_view, 7> cups = {"AA", "A", "B", "C", "D", "E", "F"};
-constexpr std::array<std::string_view, 7> gaps = {"7.5cm", "10cm",  "12.5cm", "15 cm",
+constexpr std::array<std::string_view, 7> gaps = {"7.5cm",  "10cm",  "12.5cm", "15 cm",
                                                   "17.5cm", "20 cm", "22.5cm"};
 
 // The sizes for the two answers and the reference sheet, or the input-error

@@ -25,7 +25,8 @@ std::string row(const std::vector<std::size_t>& widths, std::span<const std::str
 
 }  // namespace
 
-std::string table(std::span<const std::string_view> titles, std::span<const std::string_view> cells) {
+std::string table(std::span<const std::string_view> titles,
+                  std::span<const std::string_view> cells) {
   std::vector<std::size_t> widths;
   for (std::size_t i = 0; i < titles.size(); ++i) {
     widths.push_back(std::max(titles[i].size(), cells[i].size()));

@@ -7,4 +7,5 @@
 
 // The five lines (rule, titles, rule, cells, rule) joined by line ends, with
 // none after the last. Titles and cells are ASCII and come in equal numbers.
-std::string table(std::span<const std::string_view> titles, std::span<const std::string_view> cells);
+std::string table(std::span<const std::string_view> titles,
+                  std::span<const std::string_view> cells);

@@ -1,0 +1,191 @@
+// The program as a pipe sees it: every byte of the transcript and the status.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "console/transcript.h"
+
+namespace {
+
+using namespace transcript;
+using namespace std::string_literals;
+
+const std::string refused = "???本工具不支持测量如此奇耻大乳";
+const std::string notnumber = "???请输入正常范围内的数值哦";
+const std::string worked = sizes("75.0A", "34A");
+
+struct Case {
+  const char* name;
+  std::string input;
+  std::string out;
+  int status;
+};
+
+const Case cases[] = {
+    {"worked example", "85\n75\nn\n", worked, 0},
+    {"crlf line ends", "85\r\n75\r\ny\r\n85\r\n75\r\nn\r\n", worked + worked, 0},
+    {"last line without line end", "85\n75\nn", worked, 0},
+    {"cup E, band 32", "90.5\n70.5\nn\n", sizes("70.5E", "32E"), 0},
+    {"in a band gap", "100\n72.5\nn\n", sizes("72.5" + refused, "-100" + refused), 0},
+    {"bust below under-bust", "60\n75\nn\n", sizes("75.0AA", "34AA"), 0},
+    {"just under a threshold", "128.2\n113.2\nn\n", sizes("113.2B", "-100B"), 0},
+    {"nan bust", "nan\n75\nn\n", sizes("75.0" + notnumber, "34" + notnumber), 0},
+    {"both inf", "inf\ninf\nn\n", sizes("inf" + notnumber, "-100" + notnumber), 0},
+    {"spaces around", " 80 \n\u3000 80\u00a0\nn\n", sizes("80.0AA", "36AA"), 0},
+    {"full-width digits", "\uff19\uff10.\uff15\n\uff17\uff10.\uff15\nn\n", sizes("70.5E", "32E"),
+     0},
+    {"exponent", "8e1\n8e1\nn\n", sizes("80.0AA", "36AA"), 0},
+    {"underscores", "1_0_0\n8_0\nn\n", sizes("80.0E", "36E"), 0},
+    {"1e16", "85\n1e16\nn\n", sizes("1e+16AA", "-100AA"), 0},
+    {"0.00001", "85\n0.00001\nn\n", sizes("1e-05" + refused, "-100" + refused), 0},
+    {"minus zero", "85\n-0\nn\n", sizes("-0.0" + refused, "-100" + refused), 0},
+    {"1e400", "85\n1e400\nn\n", sizes("infAA", "-100AA"), 0},
+    // input errors: the rule line, the message, the repeat prompt
+    {"bad bust", "abc\n75\nn\n", failed(), 0},
+    {"bad under-bust", "85\n75cm\nn\n", failed(), 0},
+    {"both bad", "70,5\n\nn\n", failed(), 0},
+    {"full-width point", "\uff18\uff10\uff0e\uff15\n75\nn\n", failed(), 0},
+    {"doubled underscore", "1__00\n75\nn\n", failed(), 0},
+    {"underscore first", "_100\n75\nn\n", failed(), 0},
+    {"underscore last", "100_\n75\nn\n", failed(), 0},
+    {"empty answers", "\n\nn\n", failed(), 0},
+    {"bytes that are not UTF-8", "\xff\xfe\xc0\x80\n\xed\xa0\x80\nn\n", failed(), 0},
+    {"control characters and escapes",
+     "8\0"
+     "5\n\x1b[2J\x1b]0;x\x07\nn\n"s,
+     failed(), 0},
+    {"error then sizes", "x\n75\ny\n85\n75\nn\n", failed() + worked, 0},
+    // the repeat prompt: only "y" goes on
+    {"y chains passes", "85\n75\ny\n90.5\n70.5\ny\n100\n72.5\nn\n",
+     worked + sizes("70.5E", "32E") + sizes("72.5" + refused, "-100" + refused), 0},
+    {"Y ends", "85\n75\nY\n", worked, 0},
+    {"yes ends", "85\n75\nyes\n", worked, 0},
+    {"y and a space ends", "85\n75\ny \n", worked, 0},
+    {"space and y ends", "85\n75\n y\n", worked, 0},
+    {"empty answer ends", "85\n75\n\n", worked, 0},
+    {"full-width y ends", "85\n75\n\uff59\n", worked, 0},
+    {"junk ends", "85\n75\n\xff\x1b[A\n", worked, 0},
+    // end of input at each prompt: a line end, status 1, the screen kept
+    {"no input", "", head + "\n", 1},
+    {"end at second prompt", "85\n", head + second + "\n", 1},
+    {"end at second prompt, no line end", "85", head + second + "\n", 1},
+    {"end at repeat prompt", "85\n75\n", worked + "\n", 1},
+    {"end at repeat prompt, no line end", "85\n75", worked + "\n", 1},
+    {"end after an error", "x\ny\n", failed() + "\n", 1},
+    {"end in the second pass", "85\n75\ny\n85\n", worked + head + second + "\n", 1},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class Dialogue : public testing::TestWithParam<Case> {};
+
+TEST_P(Dialogue, Transcript) {
+  const Case& c = GetParam();
+  const Result r = run(c.input);
+  EXPECT_EQ(r.out, c.out);
+  EXPECT_EQ(r.status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipe, Dialogue, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           std::string name;
+                           for (const char ch : std::string(info.param.name)) {
+                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           }
+                           return name;
+                         });
+
+TEST(DialogueLimits, HugeAnswersAreReadWhole) {
+  // Ten million digits that are one in all, and a bust of ten million nines.
+  const std::string one = "1" + std::string(10'000'000, '0') + "e-10000000";
+  const Result r = run("85\n" + one + "\ny\n" + std::string(10'000'000, '9') + "\n75\nn\n");
+  EXPECT_EQ(r.out,
+            sizes("1.0" + refused, "-100" + refused) + sizes("75.0" + refused, "34" + refused));
+  EXPECT_EQ(r.status, 0);
+}
+
+// Peak memory of the program once it has read all of input and waits for more.
+long peak_kib(const std::string& input) {
+  int in[2];
+  EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t pid = spawn(in[0], null);
+  close(in[0]);
+  close(null);
+  EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  long kib = -1;
+  const std::string proc = "/proc/" + std::to_string(pid);
+  for (int tries = 0; tries < 600 && kib < 0; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int unread = 0;
+    ioctl(in[1], FIONREAD, &unread);
+    std::ifstream stat(proc + "/stat");
+    std::string pidtext, comm, state;
+    stat >> pidtext >> comm >> state;
+    if (unread != 0 || state != "S") continue;  // still reading
+    std::ifstream status(proc + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("VmHWM:", 0) == 0) kib = std::stol(line.substr(6));
+    }
+  }
+  close(in[1]);
+  status(pid);
+  return kib;
+}
+
+TEST(DialogueLimits, ManyPassesUseNoMoreMemoryThanOne) {
+  std::string many;
+  for (int i = 0; i < 100'000; ++i) many += i % 2 ? "85\n75\ny\n" : "x\n1e16\ny\n";
+  const long one = peak_kib("85\n75\ny\n");
+  const long all = peak_kib(many);
+  ASSERT_GT(one, 0);
+  EXPECT_LE(all, one + 64);
+}
+
+TEST(DialogueLimits, UnreadableInputIsTheEndOfInput) {
+  int out[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  const pid_t pid = spawn(-1, out[1]);
+  close(out[1]);
+  std::string seen;
+  char buf[4096];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+    seen.append(buf, static_cast<std::size_t>(n));
+  close(out[0]);
+  EXPECT_EQ(seen, head + "\n");
+  EXPECT_EQ(status(pid), 1);
+}
+
+TEST(DialogueLimits, ClosedOutputEndsTheProgram) {
+  const std::string passes = [] {
+    std::string s;
+    for (int i = 0; i < 1000; ++i) s += "85\n75\ny\n";
+    return s;
+  }();
+  for (const bool reader_gone : {false, true}) {
+    int in[2], out[2];
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    close(out[0]);  // nobody reads
+    const pid_t pid = spawn(in[0], reader_gone ? out[1] : -1);
+    close(in[0]);
+    close(out[1]);
+    signal(SIGPIPE, SIG_IGN);
+    // The program stops reading once it cannot write, so this write may fail.
+    (void)!write(in[1], passes.data(), passes.size());
+    close(in[1]);
+    const int st = status(pid);
+    EXPECT_NE(st, 0) << reader_gone;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "console/transcript.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+
+extern char** environ;
+
+namespace transcript {
+
+std::vector<std::string> command() {
+  std::vector<std::string> words;
+  if (const char* env = std::getenv("CUPSIZE_RUN"); env && *env) {
+    std::istringstream in(env);
+    for (std::string w; in >> w;) words.push_back(w);
+  } else {
+    words.push_back(CUPSIZE_BIN);
+  }
+  return words;
+}
+
+pid_t spawn(int in, int out) {
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  for (const int fd : {0, 1}) {
+    const int from = fd == 0 ? in : out;
+    if (from >= 0) {
+      posix_spawn_file_actions_adddup2(&fa, from, fd);
+    } else {
+      posix_spawn_file_actions_addclose(&fa, fd);
+    }
+  }
+  const std::vector<std::string> words = command();
+  std::vector<char*> argv;
+  for (const auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << argv[0];
+    return -1;
+  }
+  return pid;
+}
+
+int status(pid_t pid) {
+  int st = 0;
+  waitpid(pid, &st, 0);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+}
+
+Result run(const std::string& input) {
+  int in[2], out[2];
+  EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
+  EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
+  const pid_t pid = spawn(in[0], out[1]);
+  close(in[0]);
+  close(out[1]);
+  Result r;
+  if (pid < 0) {
+    close(in[1]);
+    close(out[0]);
+    return r;
+  }
+
+  // Feed the input and drain the output together, so neither pipe fills up.
+  signal(SIGPIPE, SIG_IGN);
+  std::size_t sent = 0;
+  if (input.empty()) close(in[1]), in[1] = -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  char buf[65536];
+  while (out[0] >= 0 || in[1] >= 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "no end within a minute";
+      kill(pid, SIGKILL);
+      break;
+    }
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
+    poll(fds, 2, 1000);  // a closed end is -1, which poll skips
+    if (out[0] >= 0 && fds[0].revents) {
+      const ssize_t n = read(out[0], buf, sizeof buf);
+      if (n <= 0) {
+        close(out[0]);
+        out[0] = -1;
+      } else {
+        r.out.append(buf, static_cast<std::size_t>(n));
+      }
+    }
+    if (in[1] >= 0 && fds[1].revents) {
+      const ssize_t n = write(in[1], input.data() + sent, input.size() - sent);
+      if (n > 0) sent += static_cast<std::size_t>(n);
+      if (n <= 0 || sent == input.size()) close(in[1]), in[1] = -1;
+    }
+  }
+  if (in[1] >= 0) close(in[1]);
+  r.status = status(pid);
+  return r;
+}
+
+}  // namespace transcript
