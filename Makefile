@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets; see README.md.
-.PHONY: all build run test clean
+.PHONY: all build run test windows clean
 
 all: build
 
@@ -13,6 +13,10 @@ run: build
 
 test: build
 	ctest --preset release
+
+windows:
+	cmake --preset windows
+	cmake --build --preset windows
 
 clean:
 	rm -rf build

@@ -104,6 +104,16 @@ Result run(const std::string& input) {
   }
   if (in[1] >= 0) close(in[1]);
   r.status = status(pid);
+  if (std::getenv("CUPSIZE_CRLF")) {
+    // A program that ends its lines with CR LF: every line end must be one.
+    std::string lf;
+    for (std::size_t i = 0; i < r.out.size(); ++i) {
+      if (r.out[i] == '\r' && i + 1 < r.out.size() && r.out[i + 1] == '\n') continue;
+      if (r.out[i] == '\n' && (i == 0 || r.out[i - 1] != '\r')) ADD_FAILURE() << "bare LF at " << i;
+      lf += r.out[i];
+    }
+    r.out = lf;
+  }
   return r;
 }
 

@@ -66,7 +66,8 @@ struct Result {
 std::vector<std::string> command();
 
 // Runs the command with input on standard input and collects standard output.
-// Fails the test if it does not end within a minute.
+// Fails the test if it does not end within a minute. With $CUPSIZE_CRLF set,
+// every line end must be CR LF, and comes back as LF.
 Result run(const std::string& input);
 
 // Starts the command with the descriptors in and out as standard input and

@@ -1,0 +1,115 @@
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/term.h"
+#include "console/utf16.h"
+
+namespace term {
+namespace {
+
+bool console(HANDLE h) {
+  DWORD mode = 0;
+  return GetConsoleMode(h, &mode) != 0;
+}
+
+// Ends the process the way Windows ends one that a Ctrl+C stops.
+BOOL WINAPI interrupted(DWORD) {
+  ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+  return TRUE;
+}
+
+[[noreturn]] void ended() {
+  write("\n");
+  std::exit(1);
+}
+
+void put(HANDLE h, const void* data, std::size_t size, bool wide) {
+  const char* p = static_cast<const char*>(data);
+  const std::size_t unit = wide ? 2 : 1;
+  while (size > 0) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 15));
+    DWORD done = 0;
+    const BOOL ok =
+        wide ? WriteConsoleW(h, p, chunk, &done, nullptr) : WriteFile(h, p, chunk, &done, nullptr);
+    if (!ok || done == 0) std::exit(1);
+    p += done * unit;
+    size -= done;
+  }
+}
+
+// One line from the console, with its line end removed.
+std::string console_line(HANDLE in) {
+  std::u16string line;
+  char16_t buf[4096];
+  do {
+    DWORD got = 0;
+    if (!ReadConsoleW(in, buf, sizeof buf / sizeof buf[0], &got, nullptr) || got == 0) {
+      // A read that Ctrl+C breaks off returns empty while the handler runs on
+      // its own thread; give it the time to end the process with its status.
+      if (GetLastError() == ERROR_OPERATION_ABORTED || got == 0) Sleep(2000);
+      ended();
+    }
+    line.append(buf, got);
+    if (utf16::ctrlz(line)) ended();
+  } while (!utf16::complete(line));
+  return utf16::to_utf8(line);
+}
+
+// One line of UTF-8 bytes from a file or pipe, as on any other system.
+std::string byte_line() {
+  _setmode(_fileno(stdin), _O_BINARY);
+  std::string line;
+  int c = 0;
+  while ((c = std::fgetc(stdin)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+  if (c == EOF && (line.empty() || std::ferror(stdin))) ended();
+  if (c == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+}  // namespace
+
+void write(std::string_view text) {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (console(out)) {
+    const std::u16string wide = utf16::from_utf8(text);
+    put(out, wide.data(), wide.size(), true);
+    return;
+  }
+  // Redirected: UTF-8 with the Windows line end.
+  std::string bytes;
+  bytes.reserve(text.size() + text.size() / 16);
+  for (const char c : text) {
+    if (c == '\n') bytes.push_back('\r');
+    bytes.push_back(c);
+  }
+  put(out, bytes.data(), bytes.size(), false);
+}
+
+std::string ask(std::string_view prompt) {
+  write(prompt);
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  if (!console(in)) return byte_line();
+  // Only a waiting prompt can be interrupted, so the handler is there just then.
+  SetConsoleCtrlHandler(interrupted, TRUE);
+  std::string line = console_line(in);
+  SetConsoleCtrlHandler(interrupted, FALSE);
+  return line;
+}
+
+void clear() {
+  if (console(GetStdHandle(STD_OUTPUT_HANDLE))) (void)std::system("cls");
+}
+
+}  // namespace term

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# cupsize.exe in a real Windows console: wine inside tmux.
+#   term_windows_test.sh WINE EXE
+# Checks the banner, the Chinese prompts and U+25A0 on the screen, full-width
+# digits typed at a prompt, clearing with "cls" on "y", Ctrl+C and Ctrl+Z.
+set -u
+wine=$1 exe=$2
+sock=cupsize-test-$$
+pane=t
+tm() { tmux -L "$sock" "$@"; }
+trap 'tm kill-server 2>/dev/null' EXIT
+failures=0
+fail() { echo "FAIL: $*"; tm capture-pane -t "$pane" -p | sed 's/^/  | /'; failures=$((failures + 1)); }
+screen() { tm capture-pane -t "$pane" -p; }
+
+# Waits until the screen shows the text (a fixed string); wine's first start is slow.
+wait_for() {
+  for _ in $(seq 1 600); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Starts the program in a fresh pane, with the shell told not to take Ctrl+Z.
+start() {
+  tm kill-server 2>/dev/null
+  tm new-session -d -s "$pane" -x 100 -y 50 -e LANG=C.UTF-8 \
+    -e WINEPREFIX="${WINEPREFIX:-}" -e WINEDEBUG=-all bash --norc --noprofile
+  tm send-keys -t "$pane" "stty susp undef; clear; '$wine' '$exe'; echo EXIT=\$?" Enter
+  wait_for "请输入您的上胸围:" || fail "no first prompt"
+}
+
+start
+top=$(screen | head -n 1)
+[ "$top" = "■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■" ] || fail "first line is '$top'"
+screen | grep -qF '■■■■■■■■■■■■■■■■罩杯计算■■■■■■■■■■■■■■■■' || fail "no title line"
+screen | grep -qF '\_   ___ \ __ ________' || fail "no banner"
+tm send-keys -t "$pane" '９０.５' Enter
+wait_for "请输入您的下胸围:" || fail "no second prompt"
+tm send-keys -t "$pane" '７０.５' Enter
+wait_for "是否再次换算(y/n)" || fail "no repeat prompt"
+screen | grep -qxF '国际标准为70.5E' || fail "full-width digits not read as 90.5 and 70.5"
+screen | grep -qxF '转换英寸为32E' || fail "no inch size"
+screen | grep -qF '| 7.5cm | 10cm | 12.5cm | 15 cm | 17.5cm | 20 cm | 22.5cm |' || fail "no table"
+
+tm send-keys -t "$pane" y Enter
+sleep 0.5
+wait_for "请输入您的上胸围:" || fail "no prompt after y"
+screen | grep -qF '国际标准为' && fail "the screen was not cleared"
+[ "$(screen | head -n 1)" = "■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■" ] || fail "banner not at the top after y"
+
+tm send-keys -t "$pane" 85 Enter
+wait_for "请输入您的下胸围:" || fail "no second prompt"
+tm send-keys -t "$pane" C-c
+wait_for "EXIT=" || fail "Ctrl+C did not end it"
+code=$(screen | sed -n 's/.*EXIT=\([0-9]*\).*/\1/p' | tail -n 1)
+[ -n "$code" ] && [ "$code" != 0 ] || fail "Ctrl+C gave status '$code'"
+
+start
+tm send-keys -t "$pane" C-z Enter
+wait_for "EXIT=" || fail "Ctrl+Z did not end it"
+code=$(screen | sed -n 's/.*EXIT=\([0-9]*\).*/\1/p' | tail -n 1)
+[ "$code" = 1 ] || fail "Ctrl+Z gave status '$code'"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi
+echo "windows console: all checks passed"
