@@ -5,7 +5,8 @@
 # digits typed at a prompt, clearing with "cls" on "y", Ctrl+C and Ctrl+Z.
 set -u
 wine=$1 exe=$2
-sock=cupsize-test-$$
+runs=0
+sock=cupsize-test-$$-$runs
 pane=t
 tm() { tmux -L "$sock" "$@"; }
 trap 'tm kill-server 2>/dev/null' EXIT
@@ -24,7 +25,11 @@ wait_for() {
 
 # Starts the program in a fresh pane, with the shell told not to take Ctrl+Z.
 start() {
+  # A server of its own each time: a server that is being killed may still
+  # take the next session with it.
   tm kill-server 2>/dev/null
+  runs=$((runs + 1))
+  sock=cupsize-test-$$-$runs
   tm new-session -d -s "$pane" -x 100 -y 50 -e LANG=C.UTF-8 \
     -e WINEPREFIX="${WINEPREFIX:-}" -e WINEDEBUG=-all bash --norc --noprofile
   tm send-keys -t "$pane" "stty susp undef; clear; '$wine' '$exe'; echo EXIT=\$?" Enter
@@ -45,9 +50,13 @@ screen | grep -qxF '转换英寸为32E' || fail "no inch size"
 screen | grep -qF '| 7.5cm | 10cm | 12.5cm | 15 cm | 17.5cm | 20 cm | 22.5cm |' || fail "no table"
 
 tm send-keys -t "$pane" y Enter
-sleep 0.5
+cleared=
+for _ in $(seq 1 300); do
+  screen | grep -qF '国际标准为' || { cleared=1; break; }
+  sleep 0.1
+done
+[ -n "$cleared" ] || fail "the screen was not cleared"
 wait_for "请输入您的上胸围:" || fail "no prompt after y"
-screen | grep -qF '国际标准为' && fail "the screen was not cleared"
 [ "$(screen | head -n 1)" = "■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■" ] || fail "banner not at the top after y"
 
 tm send-keys -t "$pane" 85 Enter
