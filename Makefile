@@ -1,5 +1,8 @@
 # Thin wrapper over the CMake presets; see README.md.
-.PHONY: all build run test windows clean
+SHELL := bash
+FUZZ_SECONDS ?= 60
+
+.PHONY: all build run test windows asan fuzz tidy clean
 
 all: build
 
@@ -17,6 +20,23 @@ test: build
 windows:
 	cmake --preset windows
 	cmake --build --preset windows
+
+# The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+asan:
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan
+
+# Each fuzz target for FUZZ_SECONDS (see fuzz/run.sh).
+fuzz:
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	fuzz/run.sh $(FUZZ_SECONDS)
+
+# clang-tidy over every source file the Linux build compiles.
+tidy: build
+	git ls-files 'src/*.cpp' 'fuzz/*.cpp' | grep -v '_windows' | \
+	  xargs -P 2 -n 4 clang-tidy -p build/release --quiet --extra-arg=-Wno-unknown-warning-option
 
 clean:
 	rm -rf build

@@ -1,6 +1,5 @@
 // The program as a pipe sees it: every byte of the transcript and the status.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -106,8 +106,9 @@ INSTANTIATE_TEST_SUITE_P(Pipe, Dialogue, testing::ValuesIn(cases),
 
 TEST(DialogueLimits, HugeAnswersAreReadWhole) {
   // Ten million digits that are one in all, and a bust of ten million nines.
-  const std::string one = "1" + std::string(10'000'000, '0') + "e-10000000";
-  const Result r = run("85\n" + one + "\ny\n" + std::string(10'000'000, '9') + "\n75\nn\n");
+  const std::string one = "1" + std::string(10'000'000, '0') + "e-10000000";  // NOLINT: meant
+  const std::string nines(10'000'000, '9');                                   // NOLINT: meant
+  const Result r = run("85\n" + one + "\ny\n" + nines + "\n75\nn\n");
   EXPECT_EQ(r.out,
             sizes("1.0" + refused, "-100" + refused) + sizes("75.0" + refused, "34" + refused));
   EXPECT_EQ(r.status, 0);
@@ -179,9 +180,10 @@ TEST(DialogueLimits, ClosedOutputEndsTheProgram) {
     const pid_t pid = spawn(in[0], reader_gone ? out[1] : -1);
     close(in[0]);
     close(out[1]);
-    signal(SIGPIPE, SIG_IGN);
+    (void)std::signal(SIGPIPE, SIG_IGN);
     // The program stops reading once it cannot write, so this write may fail.
-    (void)!write(in[1], passes.data(), passes.size());
+    const ssize_t sent = write(in[1], passes.data(), passes.size());
+    (void)sent;
     close(in[1]);
     const int st = status(pid);
     EXPECT_NE(st, 0) << reader_gone;

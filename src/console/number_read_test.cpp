@@ -30,6 +30,7 @@ const std::string halftiny =
     "908362547791869486679949683240497058210285131854513962138377228261454376934125320985913276672"
     "36328125e-324";
 
+// NOLINTNEXTLINE(modernize-return-braced-init-list): braces would make two characters
 std::string zeros(std::size_t n) { return std::string(n, '0'); }
 
 struct Case {

@@ -34,8 +34,8 @@ std::string format(double v) {
     if (er.ptr - eb.data() < 2) out += '0';
     out.append(eb.data(), er.ptr);
   } else if (e < 0) {
-    out.append("0.").append(static_cast<std::size_t>(-e - 1), '0').append(digits);
-  } else if (const auto point = static_cast<std::size_t>(e + 1); n > point) {
+    out.append("0.").append(static_cast<std::size_t>(-e) - 1, '0').append(digits);
+  } else if (const std::size_t point = static_cast<std::size_t>(e) + 1; n > point) {
     out.append(digits, 0, point).append(".").append(digits, point);
   } else {
     out.append(digits).append(point - n, '0').append(".0");

@@ -35,7 +35,7 @@ TEST(Format, Notation) {
       {1.5e-5, "1.5e-05"},
       {1e15, "1000000000000000.0"},
       {1.5e15, "1500000000000000.0"},
-      {9999999999999998, "9999999999999998.0"},
+      {9999999999999998.0, "9999999999999998.0"},
       {1e16, "1e+16"},
       {-1e16, "-1e+16"},
       {1.5e20, "1.5e+20"},
@@ -64,9 +64,9 @@ TEST(Format, InfMinusInfIsPlainNan) {
 // Whatever the bits, the text reads back as the same double and has one of
 // the two layouts.
 TEST(Format, ReadsBackBitForBit) {
-  std::mt19937_64 bits(20261215);
+  std::mt19937_64 bits(20261215);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same values each run
   for (int i = 0; i < 200000; ++i) {
-    const double v = std::bit_cast<double>(bits());
+    const auto v = std::bit_cast<double>(bits());
     if (std::isnan(v)) continue;
     const std::string text = num::format(v);
     const auto back = num::parse(text);

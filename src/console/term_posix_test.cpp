@@ -1,13 +1,13 @@
 // The program on a real pseudo-terminal: clearing, and Ctrl+C and Ctrl+D at a prompt.
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -33,15 +33,13 @@ struct Pty {
 Pty start() {
   Pty p;
   const std::vector<std::string> words = transcript::command();
-  std::vector<char*> argv;
-  for (const auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> args = transcript::argv(words);
   winsize ws{};
   ws.ws_row = 50;
   ws.ws_col = 100;
   p.pid = forkpty(&p.fd, nullptr, nullptr, &ws);
   if (p.pid == 0) {
-    execvp(argv[0], argv.data());
+    execvp(args[0], args.data());
     _exit(127);
   }
   EXPECT_GT(p.pid, 0);

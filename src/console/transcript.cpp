@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <sstream>
 
@@ -23,9 +23,17 @@ std::vector<std::string> command() {
     std::istringstream in(env);
     for (std::string w; in >> w;) words.push_back(w);
   } else {
-    words.push_back(CUPSIZE_BIN);
+    words.emplace_back(CUPSIZE_BIN);
   }
   return words;
+}
+
+std::vector<char*> argv(const std::vector<std::string>& words) {
+  std::vector<char*> args;
+  args.reserve(words.size() + 1);
+  for (const auto& w : words) args.push_back(const_cast<char*>(w.c_str()));
+  args.push_back(nullptr);
+  return args;
 }
 
 pid_t spawn(int in, int out) {
@@ -40,14 +48,12 @@ pid_t spawn(int in, int out) {
     }
   }
   const std::vector<std::string> words = command();
-  std::vector<char*> argv;
-  for (const auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-  argv.push_back(nullptr);
+  std::vector<char*> args = argv(words);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
   if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << argv[0];
+    ADD_FAILURE() << "cannot start " << args[0];
     return -1;
   }
   return pid;
@@ -74,7 +80,7 @@ Result run(const std::string& input) {
   }
 
   // Feed the input and drain the output together, so neither pipe fills up.
-  signal(SIGPIPE, SIG_IGN);
+  (void)std::signal(SIGPIPE, SIG_IGN);
   std::size_t sent = 0;
   if (input.empty()) close(in[1]), in[1] = -1;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);

@@ -65,6 +65,9 @@ struct Result {
 // set, otherwise the binary built beside the tests.
 std::vector<std::string> command();
 
+// The words as the argument vector that exec takes, null at the end.
+std::vector<char*> argv(const std::vector<std::string>& words);
+
 // Runs the command with input on standard input and collects standard output.
 // Fails the test if it does not end within a minute. With $CUPSIZE_CRLF set,
 // every line end must be CR LF, and comes back as LF.
