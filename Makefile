@@ -2,7 +2,7 @@
 SHELL := bash
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build run test windows asan fuzz tidy clean
+.PHONY: all build run test windows asan fuzz tidy bench clean
 
 all: build
 
@@ -32,6 +32,13 @@ fuzz:
 	cmake --preset fuzz
 	cmake --build --preset fuzz
 	fuzz/run.sh $(FUZZ_SECONDS)
+
+# Speed against the floor and the raw conversions (BENCH_RUNS=N for fewer runs).
+BENCH_RUNS ?= 200
+bench: build
+	cmake --build --preset release --target floor number_bench
+	bench/process.py build/release/cupsize build/release/floor --runs $(BENCH_RUNS)
+	build/release/number_bench --benchmark_min_time=$(if $(filter-out 200,$(BENCH_RUNS)),0.01,0.5)
 
 # clang-tidy over every source file the Linux build compiles.
 tidy: build
