@@ -23,7 +23,7 @@ std::string ask(std::string_view prompt) {
   char* raw = nullptr;
   std::size_t cap = 0;
   const ssize_t n = ::getline(&raw, &cap, stdin);
-  const std::unique_ptr<char, decltype(&std::free)> owned(raw, &std::free);
+  const std::unique_ptr<char, void (*)(char*)> owned(raw, [](char* p) { std::free(p); });
   if (n < 0) {
     write("\n");
     std::exit(1);
