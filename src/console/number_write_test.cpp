@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/number.h"
+#include "console/number_layout.h"
 
 namespace {
 
@@ -72,16 +73,7 @@ TEST(Format, ReadsBackBitForBit) {
     const auto back = num::parse(text);
     ASSERT_TRUE(back) << text;
     ASSERT_EQ(std::bit_cast<std::uint64_t>(*back), std::bit_cast<std::uint64_t>(v)) << text;
-    const auto e = text.find('e');
-    if (e == std::string::npos) {
-      ASSERT_NE(text.find('.'), std::string::npos) << text;
-      ASSERT_NE(text.back(), '.') << text;
-    } else {
-      ASSERT_TRUE(text[e + 1] == '+' || text[e + 1] == '-') << text;
-      ASSERT_GE(text.size() - e - 2, 2u) << text;
-      const auto mag = std::fabs(v);
-      ASSERT_TRUE(mag >= 1e16 || mag < 1e-4) << text;
-    }
+    ASSERT_TRUE(num::check::layout(text, v)) << text;
   }
 }
 
