@@ -6,8 +6,9 @@
 #include "console/term.h"
 
 void print_main() {
+  const bool screen = term::screen();
   for (;;) {
-    term::clear();
+    if (screen) term::clear();
     core();
     const std::string hs = term::ask("是否再次换算(y/n)");
     if (hs != "y") std::exit(0);

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "console/number.h"
@@ -15,10 +17,11 @@ bool digit(char c) { return c >= '0' && c <= '9'; }
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The answer with every white space character made a space and every decimal
-// digit made its ASCII digit; nothing when a character is neither and lies
-// outside ASCII, or the bytes are not UTF-8.
-std::optional<std::string> fold(std::string_view text) {
-  std::string out;
+// digit made its ASCII digit (in out, unless the answer is ASCII already);
+// nothing when a character is neither and lies outside ASCII, or the bytes
+// are not UTF-8.
+std::optional<std::string_view> fold(std::string_view text, std::string& out) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) return text;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     char32_t cp = 0;
@@ -44,36 +47,48 @@ bool word(std::string_view s, std::string_view w) {
   return true;
 }
 
-// Copies a run of digits starting at s[i] to out, dropping single underscores
-// between two digits, and returns how many digits it had.
-std::size_t digits(std::string_view s, std::size_t& i, std::string& out) {
-  const std::size_t start = out.size();
+// Moves i past a run of digits starting at s[i], single underscores between
+// two digits included, and returns how many digits it had.
+std::size_t digits(std::string_view s, std::size_t& i) {
+  std::size_t n = 0;
   while (i < s.size()) {
     if (digit(s[i])) {
-      out.push_back(s[i++]);
-    } else if (s[i] == '_' && out.size() > start && i + 1 < s.size() && digit(s[i + 1])) {
+      ++n, ++i;
+    } else if (s[i] == '_' && n > 0 && i + 1 < s.size() && digit(s[i + 1])) {
       ++i;
     } else {
       break;
     }
   }
-  return out.size() - start;
+  return n;
 }
 
-// Decimal exponent of the leading digit of the mantissa m (digits, one point)
-// times ten to the power e, or nothing when m is zero.
-std::optional<std::int64_t> magnitude(std::string_view m, std::int64_t e) {
+// Whether the decimal number s (digits, an optional point, an optional
+// exponent; no sign, no underscores) is at least one, unless it is zero: what
+// tells overflow from underflow.
+bool large(std::string_view s) {
+  const std::size_t epos = std::min(s.find_first_of("eE"), s.size());
+  const std::string_view m = s.substr(0, epos);
+  std::int64_t e = 0;
+  if (epos < s.size()) {
+    std::string_view es = s.substr(epos + 1);
+    const bool minus = es.front() == '-';
+    if (es.front() == '+' || minus) es.remove_prefix(1);
+    for (const char c : es) e = std::min<std::int64_t>(e * 10 + (c - '0'), std::int64_t{1} << 50);
+    if (minus) e = -e;
+  }
+  // Decimal exponent of the leading digit.
   const std::size_t point = std::min(m.find('.'), m.size());
   const std::size_t lead = m.find_first_not_of("0.");
-  if (lead == std::string_view::npos) return std::nullopt;
+  if (lead == std::string_view::npos) return false;
   const auto p = static_cast<std::int64_t>(point), l = static_cast<std::int64_t>(lead);
-  return e + (l < p ? p - l - 1 : p - l);
+  return e + (l < p ? p - l - 1 : p - l) >= 0;
 }
 
-}  // namespace
-
-std::optional<double> parse(std::string_view text) {
-  const auto folded = fold(text);
+// The whole grammar, for answers that are not plain.
+std::optional<double> careful(std::string_view text) {
+  std::string storage;
+  const auto folded = fold(text, storage);
   if (!folded) return std::nullopt;
   std::string_view s = *folded;
   while (!s.empty() && blank(s.front())) s.remove_prefix(1);
@@ -88,43 +103,51 @@ std::optional<double> parse(std::string_view text) {
   if (word(s, "inf") || word(s, "infinity")) return sign * std::numeric_limits<double>::infinity();
   if (word(s, "nan")) return std::copysign(std::numeric_limits<double>::quiet_NaN(), sign);
 
-  // What from_chars gets: the digits and point of the mantissa, then e and the
-  // exponent, all without underscores.
-  std::string clean;
-  clean.reserve(s.size());
   std::size_t i = 0;
-  std::size_t n = digits(s, i, clean);
+  std::size_t n = digits(s, i);
   if (i < s.size() && s[i] == '.') {
-    clean.push_back(s[i++]);
-    n += digits(s, i, clean);
+    ++i;
+    n += digits(s, i);
   }
   if (n == 0) return std::nullopt;
-  const std::size_t mantissa = clean.size();
-  std::int64_t exp = 0;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    clean.push_back(s[i++]);
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) clean.push_back(s[i++]);
-    const std::size_t from = clean.size();
-    if (digits(s, i, clean) == 0) return std::nullopt;
-    for (std::size_t k = from; k < clean.size(); ++k) {
-      exp = std::min<std::int64_t>(exp * 10 + (clean[k] - '0'), std::int64_t{1} << 50);
-    }
-    if (clean[from - 1] == '-') exp = -exp;
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (digits(s, i) == 0) return std::nullopt;
   }
   if (i != s.size()) return std::nullopt;
 
+  // from_chars takes no underscores.
+  std::string clean;
+  if (s.find('_') != std::string_view::npos) {
+    clean.reserve(s.size());
+    std::copy_if(s.begin(), s.end(), std::back_inserter(clean), [](char c) { return c != '_'; });
+    s = clean;
+  }
   double v = 0;
-  const char* end = clean.data() + clean.size();
-  const auto [ptr, ec] = std::from_chars(clean.data(), end, v);
+  const char* end = s.data() + s.size();
+  const auto [ptr, ec] = std::from_chars(s.data(), end, v);
   if (ptr != end) return std::nullopt;
   if (ec == std::errc::result_out_of_range) {
     // from_chars leaves v alone on overflow and on underflow alike.
-    const auto mag = magnitude(std::string_view(clean).substr(0, mantissa), exp);
-    v = mag && *mag > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    v = large(s) ? std::numeric_limits<double>::infinity() : 0.0;
   } else if (ec != std::errc()) {
     return std::nullopt;
   }
   return sign * v;
+}
+
+}  // namespace
+
+std::optional<double> parse(std::string_view text) {
+  // Most answers are plain girths such as 85 or 70.5. Whatever from_chars
+  // takes in full is also one of our forms, but for its nan(chars), which
+  // ends in a parenthesis; anything else takes the careful way.
+  double v = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (ec == std::errc() && ptr == end && text.back() != ')') return v;
+  return careful(text);
 }
 
 }  // namespace num

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -8,39 +9,42 @@ namespace num {
 
 std::string format(double v) {
   if (std::isnan(v)) return "nan";
-  std::string out = std::signbit(v) ? "-" : "";
-  if (std::isinf(v)) return out + "inf";
+  std::array<char, 48> buf;
+  char* out = buf.data();
+  if (std::signbit(v)) *out++ = '-';
+  if (std::isinf(v)) return {buf.data(), std::copy_n("inf", 3, out)};
 
-  // Shortest round-trip digits in scientific form: d[.ddd]e±XX.
-  std::array<char, 32> buf{};
-  const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(v),
-                               std::chars_format::scientific);
-  const std::string_view sci(buf.data(), static_cast<std::size_t>(r.ptr - buf.data()));
-  const std::size_t epos = sci.find('e');
-  std::string digits(sci.substr(0, epos));
-  if (digits.size() > 1) digits.erase(1, 1);  // the point
+  // Shortest round-trip digits in scientific form, d[.ddd]e±XX: the exponent
+  // notation as it stands.
+  std::array<char, 32> sci;
+  const char* end = std::to_chars(sci.data(), sci.data() + sci.size(), std::fabs(v),
+                                  std::chars_format::scientific)
+                        .ptr;
+  const char* begin = sci.data();
+  const char* epos = std::find(begin, end, 'e');
   int e = 0;
-  const std::string_view es = sci.substr(epos + 2);
-  std::from_chars(es.data(), es.data() + es.size(), e);
-  if (sci[epos + 1] == '-') e = -e;
+  for (const char* c = epos + 2; c != end; ++c) e = e * 10 + (*c - '0');
+  if (epos[1] == '-') e = -e;
+  if (e >= 16 || e < -4) return {buf.data(), std::copy(begin, end, out)};
 
-  const std::size_t n = digits.size();
-  if (e >= 16 || e < -4) {
-    out += digits[0];
-    if (n > 1) out.append(".").append(digits, 1);
-    out += e < 0 ? "e-" : "e+";
-    std::array<char, 8> eb{};
-    const auto er = std::to_chars(eb.data(), eb.data() + eb.size(), std::abs(e));
-    if (er.ptr - eb.data() < 2) out += '0';
-    out.append(eb.data(), er.ptr);
-  } else if (e < 0) {
-    out.append("0.").append(static_cast<std::size_t>(-e) - 1, '0').append(digits);
-  } else if (const std::size_t point = static_cast<std::size_t>(e) + 1; n > point) {
-    out.append(digits, 0, point).append(".").append(digits, point);
+  // Positional: the significant digits around a point, at least one after it.
+  std::array<char, 20> digits;
+  char* dend = std::copy_if(begin, epos, digits.data(), [](char c) { return c != '.'; });
+  const auto n = static_cast<int>(dend - digits.data());
+  if (e < 0) {
+    out = std::copy_n("0.", 2, out);
+    out = std::fill_n(out, -e - 1, '0');
+    out = std::copy_n(digits.data(), n, out);
+  } else if (const int point = e + 1; n > point) {
+    out = std::copy_n(digits.data(), point, out);
+    *out++ = '.';
+    out = std::copy(digits.data() + point, dend, out);
   } else {
-    out.append(digits).append(point - n, '0').append(".0");
+    out = std::copy_n(digits.data(), n, out);
+    out = std::fill_n(out, point - n, '0');
+    out = std::copy_n(".0", 2, out);
   }
-  return out;
+  return {buf.data(), out};
 }
 
 }  // namespace num

@@ -56,11 +56,10 @@ std::string results(std::string_view upline, std::string_view downline) {
       const double result = *up - *down;
       const std::string_view zb = getzb(result);
       const int ys = getyscc(*down);
-      out += "您的尺寸：\n";
-      out += "国际标准为" + num::format(*down) + std::string(zb) + "\n";
-      out += "转换英寸为" + std::to_string(ys) + std::string(zb) + "\n";
-      out += sheet;
-      out += table(cups, gaps) + "\n";
+      out.reserve(2048);
+      out.append("您的尺寸：\n国际标准为").append(num::format(*down)).append(zb);
+      out.append("\n转换英寸为").append(std::to_string(ys)).append(zb).append("\n");
+      out.append(sheet).append(table(cups, gaps)).append("\n");
       return out;
     }
   } catch (...) {

@@ -1,36 +1,50 @@
 #include "console/table.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
-std::string rule(const std::vector<std::size_t>& widths) {
-  std::string line = "+";
-  for (const std::size_t w : widths) line.append(w + 2, '-').append("+");
-  return line;
+using Texts = std::span<const std::string_view>;
+
+std::size_t width(Texts titles, Texts cells, std::size_t i) {
+  return std::max(titles[i].size(), cells[i].size());
+}
+
+char* rule(char* out, Texts titles, Texts cells) {
+  *out++ = '+';
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    out = std::fill_n(out, width(titles, cells, i) + 2, '-');
+    *out++ = '+';
+  }
+  return out;
 }
 
 // Each text centred in its column; an odd leftover space goes right of an
 // odd-width text and left of an even-width one.
-std::string row(const std::vector<std::size_t>& widths, std::span<const std::string_view> texts) {
-  std::string line = "|";
-  for (std::size_t i = 0; i < widths.size(); ++i) {
-    const std::size_t k = widths[i] - texts[i].size();
+char* row(char* out, Texts titles, Texts cells, Texts texts) {
+  *out++ = '|';
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const std::size_t k = width(titles, cells, i) - texts[i].size();
     const std::size_t left = k / 2 + (k % 2 == 1 && texts[i].size() % 2 == 0 ? 1 : 0);
-    line.append(1 + left, ' ').append(texts[i]).append(k - left + 1, ' ').append("|");
+    out = std::fill_n(out, 1 + left, ' ');
+    out = std::copy(texts[i].begin(), texts[i].end(), out);
+    out = std::fill_n(out, k - left + 1, ' ');
+    *out++ = '|';
   }
-  return line;
+  return out;
 }
 
 }  // namespace
 
-std::string table(std::span<const std::string_view> titles,
-                  std::span<const std::string_view> cells) {
-  std::vector<std::size_t> widths;
-  for (std::size_t i = 0; i < titles.size(); ++i) {
-    widths.push_back(std::max(titles[i].size(), cells[i].size()));
-  }
-  const std::string line = rule(widths);
-  return line + "\n" + row(widths, titles) + "\n" + line + "\n" + row(widths, cells) + "\n" + line;
+std::string table(Texts titles, Texts cells) {
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < titles.size(); ++i) line += width(titles, cells, i) + 3;
+  std::string out(5 * line + 4, '\n');  // the line ends already in place
+  char* p = out.data();
+  p = rule(p, titles, cells) + 1;
+  p = row(p, titles, cells, titles) + 1;
+  p = rule(p, titles, cells) + 1;
+  p = row(p, titles, cells, cells) + 1;
+  rule(p, titles, cells);
+  return out;
 }

@@ -18,7 +18,11 @@ void write(std::string_view text);
 // with status 1.
 std::string ask(std::string_view prompt);
 
-// Blanks the screen; does nothing where output is not a screen.
+// Whether output goes to a screen, which clear can blank, rather than to a
+// file or a pipe.
+bool screen();
+
+// Blanks the screen.
 void clear();
 
 }  // namespace term

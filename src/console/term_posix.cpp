@@ -36,9 +36,9 @@ std::string ask(std::string_view prompt) {
   return line;
 }
 
-void clear() {
-  // Cursor home, erase the screen, erase the scroll-back.
-  if (::isatty(STDOUT_FILENO)) write("\x1b[H\x1b[2J\x1b[3J");
-}
+bool screen() { return ::isatty(STDOUT_FILENO) != 0; }
+
+// Cursor home, erase the screen, erase the scroll-back.
+void clear() { write("\x1b[H\x1b[2J\x1b[3J"); }
 
 }  // namespace term

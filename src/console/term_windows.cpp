@@ -108,8 +108,8 @@ std::string ask(std::string_view prompt) {
   return line;
 }
 
-void clear() {
-  if (console(GetStdHandle(STD_OUTPUT_HANDLE))) (void)std::system("cls");
-}
+bool screen() { return console(GetStdHandle(STD_OUTPUT_HANDLE)); }
+
+void clear() { (void)std::system("cls"); }
 
 }  // namespace term
