@@ -2,7 +2,7 @@
 SHELL := bash
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build run test windows asan fuzz tidy bench clean
+.PHONY: all build run test windows package asan fuzz tidy bench clean
 
 all: build
 
@@ -20,6 +20,12 @@ test: build
 windows:
 	cmake --preset windows
 	cmake --build --preset windows
+
+# The .deb from the Linux build and the zip from the Windows one, in build/.
+package: build windows
+	cd build/release && cpack
+	cd build/windows && cpack
+	cp build/release/cupsize_*.deb build/windows/cupsize_*_windows.zip build/
 
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
