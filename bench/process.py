@@ -9,6 +9,8 @@ in one process, output to /dev/null; then the peak memory of that long run
 """
 import argparse
 import os
+import re
+import shutil
 import statistics
 import subprocess
 import tempfile
@@ -28,6 +30,18 @@ def interleaved(cmds, stdin_path, runs):
         for c in cmds:
             times[c].append(timed(c, stdin_path))
     return {c: statistics.median(t) for c, t in times.items()}
+
+
+def instructions(cmd, stdin_path, tmp):
+    """Instructions a run executes, loader included, counted by callgrind: the same each time."""
+    if not shutil.which("valgrind"):
+        return None
+    out = os.path.join(tmp, "callgrind.out")
+    with open(stdin_path, "rb") as stdin, open(os.devnull, "wb") as devnull:
+        r = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", cmd],
+                           stdin=stdin, stdout=devnull, stderr=subprocess.PIPE, text=True, check=False)
+    m = re.search(r"Collected : (\d+)", r.stderr)
+    return int(m.group(1)) if m else None
 
 
 def peak_kib(cmd, stdin_path):
@@ -57,7 +71,10 @@ def main():
         s = interleaved(cmds, one, args.runs)
         print(f"session:   cupsize {s[args.cupsize] * 1e3:.3f} ms, floor {s[args.floor] * 1e3:.3f} ms, "
               f"ratio {s[args.cupsize] / s[args.floor]:.2f} (bound 1.3)")
-        m = interleaved(cmds, many, max(3, args.runs // 40))
+        ci, fi = instructions(args.cupsize, one, tmp), instructions(args.floor, one, tmp)
+        if ci and fi:
+            print(f"session instructions (callgrind): cupsize {ci}, floor {fi}, ratio {ci / fi:.3f}")
+        m = interleaved(cmds, many, max(3, args.runs // 8))
         print(f"{args.passes} passes: cupsize {m[args.cupsize] * 1e3:.1f} ms, floor {m[args.floor] * 1e3:.1f} ms, "
               f"ratio {m[args.cupsize] / m[args.floor]:.2f} (bound 1.5)")
         kib = peak_kib(args.cupsize, many)
