@@ -85,7 +85,10 @@ bool large(std::string_view s) {
   return e + (l < p ? p - l - 1 : p - l) >= 0;
 }
 
-// The whole grammar, for answers that are not plain.
+}  // namespace
+
+// The whole grammar, for answers that are not plain. Not in the unnamed
+// namespace, so that it stays out of line and parse's plain path stays short.
 std::optional<double> careful(std::string_view text) {
   std::string storage;
   const auto folded = fold(text, storage);
@@ -136,8 +139,6 @@ std::optional<double> careful(std::string_view text) {
   }
   return sign * v;
 }
-
-}  // namespace
 
 std::optional<double> parse(std::string_view text) {
   // Most answers are plain girths such as 85 or 70.5. Whatever from_chars
