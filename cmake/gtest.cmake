@@ -1,11 +1,17 @@
-# GoogleTest: the installed package if there is one, otherwise Debian's sources.
-find_package(GTest QUIET)
+# GoogleTest: the installed package, or Debian's sources built here with the
+# same compiler and C++ library as the tests (CUPSIZE_GTEST_SOURCE, needed
+# with libc++, since the installed one is built against libstdc++).
+option(CUPSIZE_GTEST_SOURCE "Build GoogleTest from /usr/src/googletest" OFF)
+if(NOT CUPSIZE_GTEST_SOURCE)
+  find_package(GTest QUIET)
+endif()
 if(NOT GTest_FOUND)
   if(NOT EXISTS /usr/src/googletest/CMakeLists.txt)
     message(FATAL_ERROR "GoogleTest not found: install libgtest-dev (or googletest)")
   endif()
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
   add_library(GTest::gtest_main ALIAS gtest_main)
 endif()
 include(GoogleTest)

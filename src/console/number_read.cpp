@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 
@@ -63,6 +65,9 @@ std::size_t digits(std::string_view s, std::size_t& i) {
   return n;
 }
 
+using convert = double (*)(std::string_view);
+
+#if CUPSIZE_FROM_CHARS_DOUBLE
 // Whether the decimal number s (digits, an optional point, an optional
 // exponent; no sign, no underscores) is at least one, unless it is zero: what
 // tells overflow from underflow.
@@ -85,11 +90,31 @@ bool large(std::string_view s) {
   return e + (l < p ? p - l - 1 : p - l) >= 0;
 }
 
-}  // namespace
+// The nearest double to the decimal number s (as for large), by from_chars.
+double by_from_chars(std::string_view s) {
+  double v = 0;
+  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  // from_chars leaves v alone on overflow and on underflow alike.
+  if (ec == std::errc::result_out_of_range) v = large(s) ? std::numeric_limits<double>::infinity() : 0.0;
+  return v;
+}
+#endif
 
-// The whole grammar, for answers that are not plain. Not in the unnamed
-// namespace, so that it stays out of line and parse's plain path stays short.
-std::optional<double> careful(std::string_view text) {
+// The same by strtod, for libraries without from_chars for double. The
+// program never sets a locale, so the point is a full stop. Past the range
+// strtod gives HUGE_VAL, an infinity here, and below it a zero or the
+// subnormal, which is the value wanted either way.
+double by_strtod(std::string_view s) {
+  const std::string z(s);
+  errno = 0;
+  const double v = std::strtod(z.c_str(), nullptr);
+  if (errno == ERANGE && std::fabs(v) == HUGE_VAL) return std::numeric_limits<double>::infinity();
+  return v;
+}
+
+// The whole grammar, for answers that are not plain, with the given
+// conversion of the checked decimal text.
+std::optional<double> careful(std::string_view text, convert to_double) {
   std::string storage;
   const auto folded = fold(text, storage);
   if (!folded) return std::nullopt;
@@ -120,27 +145,20 @@ std::optional<double> careful(std::string_view text) {
   }
   if (i != s.size()) return std::nullopt;
 
-  // from_chars takes no underscores.
+  // Neither conversion takes underscores.
   std::string clean;
   if (s.find('_') != std::string_view::npos) {
     clean.reserve(s.size());
     std::copy_if(s.begin(), s.end(), std::back_inserter(clean), [](char c) { return c != '_'; });
     s = clean;
   }
-  double v = 0;
-  const char* end = s.data() + s.size();
-  const auto [ptr, ec] = std::from_chars(s.data(), end, v);
-  if (ptr != end) return std::nullopt;
-  if (ec == std::errc::result_out_of_range) {
-    // from_chars leaves v alone on overflow and on underflow alike.
-    v = large(s) ? std::numeric_limits<double>::infinity() : 0.0;
-  } else if (ec != std::errc()) {
-    return std::nullopt;
-  }
-  return sign * v;
+  return sign * to_double(s);
 }
 
+}  // namespace
+
 std::optional<double> parse(std::string_view text) {
+#if CUPSIZE_FROM_CHARS_DOUBLE
   // Most answers are plain girths such as 85 or 70.5. Whatever from_chars
   // takes in full is also one of our forms, but for its nan(chars), which
   // ends in a parenthesis; anything else takes the careful way.
@@ -148,7 +166,12 @@ std::optional<double> parse(std::string_view text) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, v);
   if (ec == std::errc() && ptr == end && text.back() != ')') return v;
-  return careful(text);
+  return careful(text, by_from_chars);
+#else
+  return careful(text, by_strtod);
+#endif
 }
+
+std::optional<double> parse_strtod(std::string_view text) { return careful(text, by_strtod); }
 
 }  // namespace num

@@ -38,8 +38,7 @@ struct Case {
   std::optional<double> value;  // nothing: not a number
 };
 
-void check(const Case& c) {
-  const std::optional<double> got = num::parse(c.text);
+void check(const Case& c, std::optional<double> got) {
   const std::string shown = testing::PrintToString(c.text.substr(0, 80));
   if (!c.value) {
     EXPECT_FALSE(got) << shown << " read as " << *got;
@@ -51,6 +50,14 @@ void check(const Case& c) {
   } else {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(*got), std::bit_cast<std::uint64_t>(*c.value))
         << shown << " read as " << *got << ", want " << *c.value;
+  }
+}
+
+// Both conversions must give the value, bit for bit.
+void check(const Case& c) {
+  for (const auto parse : {num::parse, num::parse_strtod}) {
+    SCOPED_TRACE(parse == num::parse ? "parse" : "parse_strtod");
+    check(c, parse(c.text));
   }
 }
 
@@ -137,6 +144,8 @@ TEST(Parse, Accepts) {
       {"0." + zeros(20000) + "1e20001", 1},
       {zeros(100000) + "75", 75},
       {"7_5." + std::string(10000, '0') + "e0", 75},
+      {"1" + zeros(10'000'000) + "e-10000000", 1},
+      {std::string(10'000'000, '9'), inf},
   };
   for (const Case& c : cases) check(c);
 }
