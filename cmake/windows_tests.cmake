@@ -12,7 +12,7 @@ if(NOT MINGW_CXX OR NOT WINE64 OR NOT TMUX)
     message(FATAL_ERROR "Windows tests need ${missing}")
   endif()
   add_test(NAME windows_tests COMMAND sh -c "echo 'skipped: needs ${missing}'; exit 77")
-  set_tests_properties(windows_tests PROPERTIES SKIP_RETURN_CODE 77)
+  set_tests_properties(windows_tests PROPERTIES SKIP_RETURN_CODE 77 LABELS wine)
   return()
 endif()
 
@@ -29,13 +29,14 @@ add_custom_target(cupsize_exe ALL
 
 set(wine_env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "WINEDEBUG=-all")
 add_test(NAME wine_prefix COMMAND ${WINE64} wineboot --init)
-set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine ENVIRONMENT "${wine_env}")
+set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine LABELS wine ENVIRONMENT "${wine_env}")
 
 add_test(NAME windows_transcripts COMMAND dialogue_tests --gtest_filter=Pipe/*)
-set_tests_properties(windows_transcripts PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600
+set_tests_properties(windows_transcripts PROPERTIES FIXTURES_REQUIRED wine LABELS wine TIMEOUT 600
   ENVIRONMENT "${wine_env};CUPSIZE_RUN=${WINE64} ${win_exe};CUPSIZE_CRLF=1")
 
 add_test(NAME windows_console
-  COMMAND bash ${CMAKE_SOURCE_DIR}/src/console/term_windows_test.sh ${WINE64} ${win_exe})
-set_tests_properties(windows_console PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows_console_test.sh ${WINE64} ${win_exe}
+          ${CMAKE_SOURCE_DIR}/tests/golden)
+set_tests_properties(windows_console PROPERTIES FIXTURES_REQUIRED wine LABELS wine TIMEOUT 600
   ENVIRONMENT "${wine_env}")

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/number.h"
-#include "console/number_layout.h"
+#include "number_layout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size != sizeof(double)) return 0;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/number.h"
-#include "console/number_layout.h"
+#include "number_layout.h"
 
 namespace {
 

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # cupsize.exe in a real Windows console: wine inside tmux.
-#   term_windows_test.sh WINE EXE
+#   windows_console_test.sh WINE EXE GOLDEN_DIR
 # Checks the banner, the Chinese prompts and U+25A0 on the screen, full-width
-# digits typed at a prompt, clearing with "cls" on "y", Ctrl+C and Ctrl+Z.
+# digits typed at a prompt, clearing with "cls" on "y", Ctrl+C and Ctrl+Z. The
+# expected texts are the golden files (tmux drops trailing blanks, so lines are
+# compared without them).
 set -u
-wine=$1 exe=$2
+wine=$1 exe=$2 golden=$3
+line() { sed -n "$2p" "$golden/$1" | sed 's/ *$//'; }
+squares=$(line banner.txt 1) drawing=$(line banner.txt 4) title=$(line banner.txt 11)
+up=$(line prompts.txt 1) down=$(line prompts.txt 2) again=$(line prompts.txt 3)
+cells=$(line sheet.txt 13)
 runs=0
 sock=cupsize-test-$$-$runs
 pane=t
@@ -33,21 +39,21 @@ start() {
   tm new-session -d -s "$pane" -x 100 -y 50 -e LANG=C.UTF-8 \
     -e WINEPREFIX="${WINEPREFIX:-}" -e WINEDEBUG=-all bash --norc --noprofile
   tm send-keys -t "$pane" "stty susp undef; clear; '$wine' '$exe'; echo EXIT=\$?" Enter
-  wait_for "请输入您的上胸围:" || fail "no first prompt"
+  wait_for "$up" || fail "no first prompt"
 }
 
 start
 top=$(screen | head -n 1)
-[ "$top" = "■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■" ] || fail "first line is '$top'"
-screen | grep -qF '■■■■■■■■■■■■■■■■罩杯计算■■■■■■■■■■■■■■■■' || fail "no title line"
-screen | grep -qF '\_   ___ \ __ ________' || fail "no banner"
+[ "$top" = "$squares" ] || fail "first line is '$top'"
+screen | grep -qxF -- "$title" || fail "no title line"
+screen | grep -qxF -- "$drawing" || fail "no banner"
 tm send-keys -t "$pane" '９０.５' Enter
-wait_for "请输入您的下胸围:" || fail "no second prompt"
+wait_for "$down" || fail "no second prompt"
 tm send-keys -t "$pane" '７０.５' Enter
-wait_for "是否再次换算(y/n)" || fail "no repeat prompt"
+wait_for "$again" || fail "no repeat prompt"
 screen | grep -qxF '国际标准为70.5E' || fail "full-width digits not read as 90.5 and 70.5"
 screen | grep -qxF '转换英寸为32E' || fail "no inch size"
-screen | grep -qF '| 7.5cm | 10cm | 12.5cm | 15 cm | 17.5cm | 20 cm | 22.5cm |' || fail "no table"
+screen | grep -qxF -- "$cells" || fail "no table"
 
 tm send-keys -t "$pane" y Enter
 cleared=
@@ -56,15 +62,16 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 [ -n "$cleared" ] || fail "the screen was not cleared"
-wait_for "请输入您的上胸围:" || fail "no prompt after y"
-[ "$(screen | head -n 1)" = "■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■" ] || fail "banner not at the top after y"
+wait_for "$up" || fail "no prompt after y"
+[ "$(screen | head -n 1)" = "$squares" ] || fail "banner not at the top after y"
 
 tm send-keys -t "$pane" 85 Enter
-wait_for "请输入您的下胸围:" || fail "no second prompt"
+wait_for "$down" || fail "no second prompt"
 tm send-keys -t "$pane" C-c
 wait_for "EXIT=" || fail "Ctrl+C did not end it"
 code=$(screen | sed -n 's/.*EXIT=\([0-9]*\).*/\1/p' | tail -n 1)
-[ -n "$code" ] && [ "$code" != 0 ] || fail "Ctrl+C gave status '$code'"
+# STATUS_CONTROL_C_EXIT, 0xC000013A, of which the shell sees the low byte.
+[ "$code" = 58 ] || fail "Ctrl+C gave status '$code'"
 
 start
 tm send-keys -t "$pane" C-z Enter

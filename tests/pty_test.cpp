@@ -1,8 +1,16 @@
 // The program on a real pseudo-terminal: clearing, and Ctrl+C and Ctrl+D at a prompt.
 #include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+// forkpty and openpty: <pty.h> on glibc and musl, <util.h> on macOS and the
+// other BSDs, <libutil.h> on FreeBSD.
+#if __has_include(<pty.h>)
+#include <pty.h>
+#elif __has_include(<libutil.h>)
+#include <libutil.h>
+#else
+#include <util.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -11,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "console/transcript.h"
+#include "transcript.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "console/transcript.h"
+#include "transcript.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,11 +11,36 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
+#include <stdexcept>
 
 extern char** environ;
 
 namespace transcript {
+
+std::string golden(const std::string& name) {
+  std::ifstream in(std::string(CUPSIZE_GOLDEN) + "/" + name, std::ios::binary);
+  if (!in) throw std::runtime_error("no golden file " + name);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string prompt(int n) {
+  std::istringstream lines(golden("prompts.txt"));
+  std::string line;
+  for (int i = 0; i <= n; ++i) std::getline(lines, line);
+  return line;
+}
+
+void pipe_cloexec(int fds[2]) {
+#if CUPSIZE_HAVE_PIPE2
+  EXPECT_EQ(pipe2(fds, O_CLOEXEC), 0);
+#else
+  EXPECT_EQ(pipe(fds), 0);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(fcntl(fds[i], F_SETFD, FD_CLOEXEC), 0);
+#endif
+}
 
 std::vector<std::string> command() {
   std::vector<std::string> words;
@@ -67,8 +92,8 @@ int status(pid_t pid) {
 
 Result run(const std::string& input) {
   int in[2], out[2];
-  EXPECT_EQ(pipe2(in, O_CLOEXEC), 0);
-  EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
+  pipe_cloexec(in);
+  pipe_cloexec(out);
   const pid_t pid = spawn(in[0], out[1]);
   close(in[0]);
   close(out[1]);

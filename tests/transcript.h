@@ -9,43 +9,22 @@
 
 namespace transcript {
 
-inline const std::string head =
-    "■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■\n"
-    "     _   _                                              _            \n"
-    "_________               \n"
-    R"(\_   ___ \ __ ________  )"
-    "\n"
-    R"(/    \  \/|  |  \____ \ )"
-    "\n"
-    R"(\     \___|  |  /  |_> >)"
-    "\n"
-    R"( \______  /____/|   __/ )"
-    "\n"
-    R"(        \/      |__|   )"
-    "\n"
-    "\n"
-    "    \n"
-    "■■■■■■■■■■■■■■■■罩杯计算■■■■■■■■■■■■■■■■\n"
-    "请输入您的上胸围:";
-inline const std::string second = "请输入您的下胸围:";
+// The screens as the golden files in tests/golden hold them, raw UTF-8. The
+// tests keep their own copy of every text rather than take the program's, so
+// that they check it. Where a text looks like a slip it is meant as it stands:
+// the banner's trailing blanks, the two blanks after 依照下胸围, and the space
+// in "15 cm" and "20 cm".
+std::string golden(const std::string& name);
+
+// The prompts, one a line in prompts.txt, without the line end.
+std::string prompt(int n);
+
+inline const std::string head = golden("banner.txt") + prompt(0);
+inline const std::string second = prompt(1);
+inline const std::string again = prompt(2);
 inline const std::string rule = "-----------\n";
-inline const std::string error = "请输入数字或者小数类型的围度 如：70.5\n";
-inline const std::string again = "是否再次换算(y/n)";
-inline const std::string sheet =
-    "-----------\n"
-    "参考资料：\n"
-    "-----------\n"
-    "尺寸计算方式：\n"
-    "----国际尺寸：依照下胸围  \n"
-    "----英国尺寸：依照下胸围区间转换成英寸\n"
-    "-----------\n"
-    "罩杯计算方式：\n"
-    "取胸围与下胸围之差\n"
-    "+-------+------+--------+-------+--------+-------+--------+\n"
-    "|   AA  |  A   |   B    |   C   |   D    |   E   |   F    |\n"
-    "+-------+------+--------+-------+--------+-------+--------+\n"
-    "| 7.5cm | 10cm | 12.5cm | 15 cm | 17.5cm | 20 cm | 22.5cm |\n"
-    "+-------+------+--------+-------+--------+-------+--------+\n";
+inline const std::string error = golden("error.txt");
+inline const std::string sheet = golden("sheet.txt");
 
 // One pass that ends in sizes, as a pipe sees it (the answers are not echoed).
 inline std::string sizes(std::string_view international, std::string_view inch) {
@@ -72,6 +51,9 @@ std::vector<char*> argv(const std::vector<std::string>& words);
 // Fails the test if it does not end within a minute. With $CUPSIZE_CRLF set,
 // every line end must be CR LF, and comes back as LF.
 Result run(const std::string& input);
+
+// A pipe whose ends close on exec, as pipe2 makes it where there is one.
+void pipe_cloexec(int fds[2]);
 
 // Starts the command with the descriptors in and out as standard input and
 // output (-1: closed) and returns its process id.

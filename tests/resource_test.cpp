@@ -1,0 +1,69 @@
+// What the program costs: answers of ten million digits, and memory over many passes.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "transcript.h"
+
+namespace {
+
+using namespace transcript;
+
+const std::string refused = "???本工具不支持测量如此奇耻大乳";
+
+TEST(DialogueLimits, HugeAnswersAreReadWhole) {
+  // Ten million digits that are one in all, and a bust of ten million nines.
+  const std::string one = "1" + std::string(10'000'000, '0') + "e-10000000";  // NOLINT: meant
+  const std::string nines(10'000'000, '9');                                   // NOLINT: meant
+  const Result r = run("85\n" + one + "\ny\n" + nines + "\n75\nn\n");
+  EXPECT_EQ(r.out,
+            sizes("1.0" + refused, "-100" + refused) + sizes("75.0" + refused, "34" + refused));
+  EXPECT_EQ(r.status, 0);
+}
+
+// Peak memory of the program once it has read all of input and waits for more.
+long peak_kib(const std::string& input) {
+  int in[2];
+  pipe_cloexec(in);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t pid = spawn(in[0], null);
+  close(in[0]);
+  close(null);
+  EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  long kib = -1;
+  const std::string proc = "/proc/" + std::to_string(pid);
+  for (int tries = 0; tries < 600 && kib < 0; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int unread = 0;
+    ioctl(in[1], FIONREAD, &unread);
+    std::ifstream stat(proc + "/stat");
+    std::string pidtext, comm, state;
+    stat >> pidtext >> comm >> state;
+    if (unread != 0 || state != "S") continue;  // still reading
+    std::ifstream status(proc + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("VmHWM:", 0) == 0) kib = std::stol(line.substr(6));
+    }
+  }
+  close(in[1]);
+  status(pid);
+  return kib;
+}
+
+TEST(DialogueLimits, ManyPassesUseNoMoreMemoryThanOne) {
+  std::string many;
+  for (int i = 0; i < 100'000; ++i) many += i % 2 ? "85\n75\ny\n" : "x\n1e16\ny\n";
+  const long one = peak_kib("85\n75\ny\n");
+  const long all = peak_kib(many);
+  ASSERT_GT(one, 0);
+  EXPECT_LE(all, one + 64);
+}
+
+}  // namespace
