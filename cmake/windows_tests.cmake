@@ -31,7 +31,7 @@ set(wine_env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "WINEDEBUG=-all")
 add_test(NAME wine_prefix COMMAND ${WINE64} wineboot --init)
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine LABELS wine ENVIRONMENT "${wine_env}")
 
-add_test(NAME windows_transcripts COMMAND dialogue_tests --gtest_filter=Pipe/*)
+add_test(NAME windows_transcripts COMMAND dialogue_tests --gtest_filter=Pipe/*:Pace.*)
 set_tests_properties(windows_transcripts PROPERTIES FIXTURES_REQUIRED wine LABELS wine TIMEOUT 600
   ENVIRONMENT "${wine_env};CUPSIZE_RUN=${WINE64} ${win_exe};CUPSIZE_CRLF=1")
 

@@ -1,3 +1,3 @@
 #include "console/loop.h"
 
-int main() { print_main(); }
+int main() { return print_main(); }

@@ -8,7 +8,7 @@
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -34,6 +34,8 @@ const Case cases[] = {
     {"worked example", "85\n75\nn\n", worked, 0},
     {"crlf line ends", "85\r\n75\r\ny\r\n85\r\n75\r\nn\r\n", worked + worked, 0},
     {"last line without line end", "85\n75\nn", worked, 0},
+    // a carriage return goes with the line end only before a line feed
+    {"y and a carriage return at the end", "85\n75\ny\r", worked, 0},
     {"cup E, band 32", "90.5\n70.5\nn\n", sizes("70.5E", "32E"), 0},
     {"in a band gap", "100\n72.5\nn\n", sizes("72.5" + refused, "-100" + refused), 0},
     {"bust below under-bust", "60\n75\nn\n", sizes("75.0AA", "34AA"), 0},
@@ -104,41 +106,66 @@ INSTANTIATE_TEST_SUITE_P(Pipe, Dialogue, testing::ValuesIn(cases),
                            return name;
                          });
 
+// Input that comes a line at a time, as a person types it, and a reader that
+// is slower than the program: neither is the end of input or a failed write.
+TEST(Pace, SlowInput) {
+  int in[2], out[2];
+  pipe_cloexec(in);
+  pipe_cloexec(out);
+  const pid_t pid = spawn(in[0], out[1]);
+  close(in[0]);
+  close(out[1]);
+  for (const std::string line : {"85\n", "75\n", "y\n", "85\n", "75\n", "n\n"}) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  }
+  close(in[1]);
+  EXPECT_EQ(lf(drain(out[0])), worked + worked);
+  EXPECT_EQ(status(pid), 0);
+}
+
+TEST(Pace, SlowReader) {
+  std::string input, expected;
+  for (int i = 0; i < 300; ++i) input += "85\n75\ny\n", expected += worked;
+  input += "85\n75\nn\n", expected += worked;
+  int in[2], out[2];
+  pipe_cloexec(in);
+  pipe_cloexec(out);
+  const pid_t pid = spawn(in[0], out[1]);
+  close(in[0]);
+  close(out[1]);
+  ASSERT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  close(in[1]);
+  // Far more than a pipe holds, read a little at a time.
+  EXPECT_EQ(lf(drain(out[0], std::chrono::milliseconds(2))), expected);
+  EXPECT_EQ(status(pid), 0);
+}
+
 TEST(DialogueLimits, UnreadableInputIsTheEndOfInput) {
   int out[2];
   pipe_cloexec(out);
   const pid_t pid = spawn(-1, out[1]);
   close(out[1]);
-  std::string seen;
-  char buf[4096];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
-    seen.append(buf, static_cast<std::size_t>(n));
-  close(out[0]);
-  EXPECT_EQ(seen, head + "\n");
+  EXPECT_EQ(drain(out[0]), head + "\n");
   EXPECT_EQ(status(pid), 1);
 }
 
-TEST(DialogueLimits, ClosedOutputEndsTheProgram) {
-  const std::string passes = [] {
-    std::string s;
-    for (int i = 0; i < 1000; ++i) s += "85\n75\ny\n";
-    return s;
-  }();
+// Output closed, or its reader gone: the documented status 1 at once, even
+// where the input would go on to end normally.
+TEST(DialogueLimits, ClosedOutputEndsWithStatusOne) {
   for (const bool reader_gone : {false, true}) {
-    int in[2], out[2];
-    pipe_cloexec(in);
-    pipe_cloexec(out);
-    close(out[0]);  // nobody reads
-    const pid_t pid = spawn(in[0], reader_gone ? out[1] : -1);
-    close(in[0]);
-    close(out[1]);
-    (void)std::signal(SIGPIPE, SIG_IGN);
-    // The program stops reading once it cannot write, so this write may fail.
-    const ssize_t sent = write(in[1], passes.data(), passes.size());
-    (void)sent;
-    close(in[1]);
-    const int st = status(pid);
-    EXPECT_NE(st, 0) << reader_gone;
+    for (const std::string input : {"85\n75\nn\n", "85\n75\ny\n85\n75\nn\n"}) {
+      int in[2], out[2];
+      pipe_cloexec(in);
+      pipe_cloexec(out);
+      close(out[0]);  // nobody reads
+      const pid_t pid = spawn(in[0], reader_gone ? out[1] : -1);
+      close(in[0]);
+      close(out[1]);
+      ASSERT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+      close(in[1]);
+      EXPECT_EQ(status(pid), 1) << "reader gone: " << reader_gone << ", input " << input;
+    }
   }
 }
 

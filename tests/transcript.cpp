@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 #include <stdexcept>
 
 extern char** environ;
@@ -72,11 +73,22 @@ pid_t spawn(int in, int out) {
       posix_spawn_file_actions_addclose(&fa, fd);
     }
   }
+  // The program starts with the signals as a shell gives them, whatever this
+  // process ignores.
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGINT);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
   const std::vector<std::string> words = command();
   std::vector<char*> args = argv(words);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+  const int spawned = posix_spawnp(&pid, args[0], &fa, &attr, args.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
+  posix_spawnattr_destroy(&attr);
   if (spawned != 0) {
     ADD_FAILURE() << "cannot start " << args[0];
     return -1;
@@ -88,6 +100,28 @@ int status(pid_t pid) {
   int st = 0;
   waitpid(pid, &st, 0);
   return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+}
+
+std::string lf(const std::string& out) {
+  if (!std::getenv("CUPSIZE_CRLF")) return out;
+  std::string text;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n') continue;
+    if (out[i] == '\n' && (i == 0 || out[i - 1] != '\r')) ADD_FAILURE() << "bare LF at " << i;
+    text += out[i];
+  }
+  return text;
+}
+
+std::string drain(int fd, std::chrono::milliseconds pause) {
+  std::string seen;
+  char buf[4096];
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) {
+    seen.append(buf, static_cast<std::size_t>(n));
+    std::this_thread::sleep_for(pause);
+  }
+  close(fd);
+  return seen;
 }
 
 Result run(const std::string& input) {
@@ -135,16 +169,7 @@ Result run(const std::string& input) {
   }
   if (in[1] >= 0) close(in[1]);
   r.status = status(pid);
-  if (std::getenv("CUPSIZE_CRLF")) {
-    // A program that ends its lines with CR LF: every line end must be one.
-    std::string lf;
-    for (std::size_t i = 0; i < r.out.size(); ++i) {
-      if (r.out[i] == '\r' && i + 1 < r.out.size() && r.out[i + 1] == '\n') continue;
-      if (r.out[i] == '\n' && (i == 0 || r.out[i - 1] != '\r')) ADD_FAILURE() << "bare LF at " << i;
-      lf += r.out[i];
-    }
-    r.out = lf;
-  }
+  r.out = lf(r.out);
   return r;
 }
 

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +49,8 @@ std::vector<std::string> command();
 std::vector<char*> argv(const std::vector<std::string>& words);
 
 // Runs the command with input on standard input and collects standard output.
-// Fails the test if it does not end within a minute. With $CUPSIZE_CRLF set,
-// every line end must be CR LF, and comes back as LF.
+// Fails the test if it does not end within a minute. The output is as lf
+// gives it.
 Result run(const std::string& input);
 
 // A pipe whose ends close on exec, as pipe2 makes it where there is one.
@@ -58,6 +59,13 @@ void pipe_cloexec(int fds[2]);
 // Starts the command with the descriptors in and out as standard input and
 // output (-1: closed) and returns its process id.
 pid_t spawn(int in, int out);
+
+// What the program wrote, with LF line ends. With $CUPSIZE_CRLF set (a
+// program that ends its lines the Windows way) every line end must be CR LF.
+std::string lf(const std::string& out);
+
+// Reads fd to its end, pausing after each read, and closes it.
+std::string drain(int fd, std::chrono::milliseconds pause = {});
 
 // Waits for the process to end: its exit status, or 128 + the signal.
 int status(pid_t pid);

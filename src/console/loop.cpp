@@ -1,16 +1,15 @@
 #include "console/loop.h"
 
-#include <cstdlib>
-
 #include "console/screen.h"
 #include "console/term.h"
 
-void print_main() {
+int print_main() {
   const bool screen = term::screen();
   for (;;) {
     if (screen) term::clear();
-    core();
-    const std::string hs = term::ask("是否再次换算(y/n)");
-    if (hs != "y") std::exit(0);
+    if (!core()) return 1;
+    const auto hs = term::ask("是否再次换算(y/n)");
+    if (!hs) return 1;
+    if (*hs != "y") return term::flush() ? 0 : 1;
   }
 }

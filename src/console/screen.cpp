@@ -39,39 +39,60 @@ constexpr std::string_view sheet =
     "罩杯计算方式：\n"
     "取胸围与下胸围之差\n";
 
-constexpr std::array<std::string_view, 7> cups = {"AA", "A", "B", "C", "D", "E", "F"};
-constexpr std::array<std::string_view, 7> gaps = {"7.5cm",  "10cm",  "12.5cm", "15 cm",
-                                                  "17.5cm", "20 cm", "22.5cm"};
+constexpr std::array<column, 7> columns = {{{"AA", "7.5cm"},
+                                             {"A", "10cm"},
+                                             {"B", "12.5cm"},
+                                             {"C", "15 cm"},
+                                             {"D", "17.5cm"},
+                                             {"E", "20 cm"},
+                                             {"F", "22.5cm"}}};
 
-// The sizes for the two answers and the reference sheet, or the input-error
-// message when an answer is not a number. Whatever fails part-way, running
-// out of memory on a huge answer say, keeps what was written and adds the
-// message.
-std::string results(std::string_view upline, std::string_view downline) {
-  std::string out(rule);
-  try {
-    const std::optional<double> up = num::parse(upline);
-    const std::optional<double> down = num::parse(downline);
-    if (up && down) {
-      const double result = *up - *down;
-      const std::string_view zb = getzb(result);
-      const int ys = getyscc(*down);
-      out.reserve(2048);
-      out.append("您的尺寸：\n国际标准为").append(num::format(*down)).append(zb);
-      out.append("\n转换英寸为").append(std::to_string(ys)).append(zb).append("\n");
-      out.append(sheet).append(table(cups, gaps)).append("\n");
-      return out;
-    }
-  } catch (...) {
-  }
-  out += "请输入数字或者小数类型的围度 如：70.5\n";
-  return out;
+// The sheet and the table under it, the same on every pass.
+const std::string& reference() {
+  static const std::string text = std::string(sheet) + table(columns) + "\n";
+  return text;
+}
+
+// Writes the sizes for the two answers and the reference sheet; false when
+// an answer is not a number.
+bool sizes(std::string_view upline, std::string_view downline) {
+  const std::optional<double> up = num::parse(upline);
+  const std::optional<double> down = num::parse(downline);
+  if (!up || !down) return false;
+  const double result = *up - *down;
+  const std::string_view zb = getzb(result);
+  const int ys = getyscc(*down);
+  term::write("您的尺寸：\n国际标准为");
+  term::write(num::format(*down));
+  term::write(zb);
+  term::write("\n转换英寸为");
+  term::write(std::to_string(ys));
+  term::write(zb);
+  term::write("\n");
+  term::write(reference());
+  return true;
 }
 
 }  // namespace
 
-void core() {
-  const std::string up = term::ask(head);
-  const std::string down = term::ask("请输入您的下胸围:");
-  term::write(results(up, down));
+bool core() {
+  const std::optional<std::string> up = term::ask(head);
+  if (!up) return false;
+  const std::optional<std::string> down = term::ask("请输入您的下胸围:");
+  if (!down) return false;
+  term::write(rule);
+  // Whatever fails part-way, running out of memory on a huge answer say,
+  // keeps what was written and adds the message. Built without exceptions
+  // (WebAssembly), such a failure ends the program instead.
+  bool done = false;
+#if defined(__cpp_exceptions)
+  try {
+    done = sizes(*up, *down);
+  } catch (...) {
+  }
+#else
+  done = sizes(*up, *down);
+#endif
+  if (!done) term::write("请输入数字或者小数类型的围度 如：70.5\n");
+  return true;
 }

@@ -1,4 +1,5 @@
 // One calculation: banner, the two girths, the sizes and the reference sheet.
 #pragma once
 
-void core();
+// Runs one calculation; false when input ended at one of its prompts.
+bool core();

@@ -5,7 +5,11 @@
 #include <string>
 #include <string_view>
 
+// One column of the grid: its title and the cell below it, both ASCII.
+struct column {
+  std::string_view title, cell;
+};
+
 // The five lines (rule, titles, rule, cells, rule) joined by line ends, with
-// none after the last. Titles and cells are ASCII and come in equal numbers.
-std::string table(std::span<const std::string_view> titles,
-                  std::span<const std::string_view> cells);
+// none after the last.
+std::string table(std::span<const column> columns);

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <string_view>
 
 namespace {
 
 TEST(Table, CupTable) {
-  constexpr std::array<std::string_view, 7> titles = {"AA", "A", "B", "C", "D", "E", "F"};
-  constexpr std::array<std::string_view, 7> cells = {"7.5cm",  "10cm",  "12.5cm", "15 cm",
-                                                     "17.5cm", "20 cm", "22.5cm"};
-  EXPECT_EQ(table(titles, cells),
+  constexpr std::array<column, 7> columns = {{{"AA", "7.5cm"},
+                                               {"A", "10cm"},
+                                               {"B", "12.5cm"},
+                                               {"C", "15 cm"},
+                                               {"D", "17.5cm"},
+                                               {"E", "20 cm"},
+                                               {"F", "22.5cm"}}};
+  EXPECT_EQ(table(columns),
             "+-------+------+--------+-------+--------+-------+--------+\n"
             "|   AA  |  A   |   B    |   C   |   D    |   E   |   F    |\n"
             "+-------+------+--------+-------+--------+-------+--------+\n"
@@ -20,9 +23,9 @@ TEST(Table, CupTable) {
 }
 
 TEST(Table, OddPaddingSidesWithTheTextWidth) {
-  constexpr std::array<std::string_view, 4> titles = {"ab", "abc", "x", "wxyz"};
-  constexpr std::array<std::string_view, 4> cells = {"abcde", "abcdef", "", "wxyz"};
-  EXPECT_EQ(table(titles, cells),
+  constexpr std::array<column, 4> columns = {
+      {{"ab", "abcde"}, {"abc", "abcdef"}, {"x", ""}, {"wxyz", "wxyz"}}};
+  EXPECT_EQ(table(columns),
             "+-------+--------+---+------+\n"
             "|   ab  |  abc   | x | wxyz |\n"
             "+-------+--------+---+------+\n"

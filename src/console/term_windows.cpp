@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "console/term.h"
 #include "console/utf16.h"
@@ -19,23 +21,28 @@
 namespace term {
 namespace {
 
+// What the screen shows next; its room is kept from one prompt to the next.
+std::string pending;
+
 bool console(HANDLE h) {
   DWORD mode = 0;
   return GetConsoleMode(h, &mode) != 0;
 }
 
+// Set once the interrupt handler runs, which ends the process right after.
+HANDLE interrupt_seen() {
+  static const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  return event;
+}
+
 // Ends the process the way Windows ends one that a Ctrl+C stops.
 BOOL WINAPI interrupted(DWORD) {
+  SetEvent(interrupt_seen());
   ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
   return TRUE;
 }
 
-[[noreturn]] void ended() {
-  write("\n");
-  std::exit(1);
-}
-
-void put(HANDLE h, const void* data, std::size_t size, bool wide) {
+bool put(HANDLE h, const void* data, std::size_t size, bool wide) {
   const char* p = static_cast<const char*>(data);
   const std::size_t unit = wide ? 2 : 1;
   while (size > 0) {
@@ -43,49 +50,18 @@ void put(HANDLE h, const void* data, std::size_t size, bool wide) {
     DWORD done = 0;
     const BOOL ok =
         wide ? WriteConsoleW(h, p, chunk, &done, nullptr) : WriteFile(h, p, chunk, &done, nullptr);
-    if (!ok || done == 0) std::exit(1);
+    if (!ok || done == 0) return false;
     p += done * unit;
     size -= done;
   }
+  return true;
 }
 
-// One line from the console, with its line end removed.
-std::string console_line(HANDLE in) {
-  std::u16string line;
-  char16_t buf[4096];
-  do {
-    DWORD got = 0;
-    if (!ReadConsoleW(in, buf, sizeof buf / sizeof buf[0], &got, nullptr) || got == 0) {
-      // A read that Ctrl+C breaks off returns empty while the handler runs on
-      // its own thread; give it the time to end the process with its status.
-      if (GetLastError() == ERROR_OPERATION_ABORTED || got == 0) Sleep(2000);
-      ended();
-    }
-    line.append(buf, got);
-    if (utf16::ctrlz(line)) ended();
-  } while (!utf16::complete(line));
-  return utf16::to_utf8(line);
-}
-
-// One line of UTF-8 bytes from a file or pipe, as on any other system.
-std::string byte_line() {
-  _setmode(_fileno(stdin), _O_BINARY);
-  std::string line;
-  int c = 0;
-  while ((c = std::fgetc(stdin)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
-  if (c == EOF && (line.empty() || std::ferror(stdin))) ended();
-  if (c == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
-
-}  // namespace
-
-void write(std::string_view text) {
+bool show(std::string_view text) {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (console(out)) {
     const std::u16string wide = utf16::from_utf8(text);
-    put(out, wide.data(), wide.size(), true);
-    return;
+    return put(out, wide.data(), wide.size(), true);
   }
   // Redirected: UTF-8 with the Windows line end.
   std::string bytes;
@@ -94,22 +70,76 @@ void write(std::string_view text) {
     if (c == '\n') bytes.push_back('\r');
     bytes.push_back(c);
   }
-  put(out, bytes.data(), bytes.size(), false);
+  return put(out, bytes.data(), bytes.size(), false);
 }
 
-std::string ask(std::string_view prompt) {
+// One line from the console, with its line end removed; nothing at the end
+// of input.
+std::optional<std::string> console_line(HANDLE in) {
+  std::u16string line;
+  char16_t buf[4096];
+  do {
+    DWORD got = 0;
+    if (!ReadConsoleW(in, buf, sizeof buf / sizeof buf[0], &got, nullptr) || got == 0) {
+      // A read that Ctrl+C breaks off returns empty while the handler starts
+      // on a thread of its own; let it end the process with its status.
+      // Without a console there is no handler to wait for.
+      if (console(in) && WaitForSingleObject(interrupt_seen(), 500) == WAIT_OBJECT_0) {
+        Sleep(INFINITE);
+      }
+      return std::nullopt;
+    }
+    line.append(buf, got);
+    if (utf16::ctrlz(line)) return std::nullopt;
+  } while (!utf16::complete(line));
+  return utf16::to_utf8(line);
+}
+
+// One line of UTF-8 bytes from a file or pipe, as on any other system.
+std::optional<std::string> byte_line() {
+  _setmode(_fileno(stdin), _O_BINARY);
+  std::string line;
+  int c = 0;
+  while ((c = std::fgetc(stdin)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+  if (c == EOF && (line.empty() || std::ferror(stdin))) return std::nullopt;
+  // A carriage return is part of the line end only before a line feed.
+  if (c == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+}  // namespace
+
+void write(std::string_view text) { pending.append(text); }
+
+bool flush() {
+  const bool ok = show(pending);
+  pending.clear();
+  return ok;
+}
+
+std::optional<std::string> ask(std::string_view prompt) {
   write(prompt);
+  if (!flush()) return std::nullopt;
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-  if (!console(in)) return byte_line();
-  // Only a waiting prompt can be interrupted, so the handler is there just then.
-  SetConsoleCtrlHandler(interrupted, TRUE);
-  std::string line = console_line(in);
-  SetConsoleCtrlHandler(interrupted, FALSE);
+  std::optional<std::string> line;
+  if (console(in)) {
+    // Only a waiting prompt can be interrupted, so the handler is there just then.
+    SetConsoleCtrlHandler(interrupted, TRUE);
+    line = console_line(in);
+    SetConsoleCtrlHandler(interrupted, FALSE);
+  } else {
+    line = byte_line();
+  }
+  if (!line) (void)show("\n");
   return line;
 }
 
 bool screen() { return console(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
-void clear() { (void)std::system("cls"); }
+// cls blanks the console itself, so what is gathered goes out first.
+void clear() {
+  (void)flush();
+  (void)std::system("cls");
+}
 
 }  // namespace term
