@@ -1,5 +1,6 @@
 # The WebAssembly program (the wasi preset's build) run under node: the
-# transcript table over pipes, with slow input and a slow reader. Skipped
+# transcript table over pipes, with slow input and a slow reader, and the
+# pseudo-terminal tests. Skipped
 # where the toolchain or node is missing; with CUPSIZE_REQUIRE_WASI set (CI)
 # that is an error.
 find_program(NODE node)
@@ -25,6 +26,6 @@ add_custom_target(cupsize_wasm ALL
   BYPRODUCTS ${wasi_module}
   COMMENT "Building cupsize.wasm")
 
-add_test(NAME wasi_transcripts COMMAND dialogue_tests --gtest_filter=Pipe/*:Pace.*)
+add_test(NAME wasi_transcripts COMMAND dialogue_tests --gtest_filter=Pipe/*:Pace.*:Terminal.*)
 set_tests_properties(wasi_transcripts PROPERTIES LABELS wasi TIMEOUT 600
   ENVIRONMENT "CUPSIZE_RUN=${NODE} ${CMAKE_SOURCE_DIR}/tools/wasi-run.mjs ${wasi_module}")

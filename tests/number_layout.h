@@ -1,5 +1,5 @@
-// Checking what the number writer makes: one of its two layouts, and the
-// notation that the magnitude calls for. Used by the tests and the fuzzer.
+// number_layout: the oracle for what the number writer makes, one of its two
+// layouts in the notation the magnitude calls for. Used by the tests and the fuzzer.
 #pragma once
 
 #include <cmath>

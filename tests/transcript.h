@@ -1,4 +1,4 @@
-// What the program shows, piece by piece, and a way to run it for tests.
+// transcript: what the program shows, piece by piece, and a way to run it for tests.
 #pragma once
 
 #include <sys/types.h>

@@ -1,4 +1,4 @@
-// The program's loop: calculations on a cleared screen until the user stops.
+// The program's loop, print_main: calculations on a cleared screen until the user stops.
 #pragma once
 
 // Runs the calculations and returns the exit status: 0 when the user

@@ -1,4 +1,4 @@
-// Girths as the user types them and as the screen shows them.
+// num: girths as the user types them and as the screen shows them.
 #pragma once
 
 #include <optional>

@@ -1,4 +1,4 @@
-// A plain-text grid: titles over one row of cells, framed by +---+ rules.
+// table: a plain-text grid of titles over one row of cells, framed by +---+ rules.
 #pragma once
 
 #include <span>

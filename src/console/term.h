@@ -1,4 +1,4 @@
-// The terminal: the only part of the program that knows the platform.
+// term, the terminal: the only part of the program that knows the platform.
 //
 // Text is UTF-8. What the program writes is gathered and goes to the screen
 // in one piece when it next asks, or when it flushes at the end.

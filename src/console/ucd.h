@@ -1,4 +1,4 @@
-// The character properties the answer reader needs.
+// ucd, the Unicode Character Database: the character properties the answer reader needs.
 #pragma once
 
 namespace ucd {

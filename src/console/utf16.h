@@ -1,4 +1,4 @@
-// UTF-16 as the Windows console speaks it, to and from the program's UTF-8.
+// utf16: UTF-16 as the Windows console speaks it, to and from the program's UTF-8.
 #pragma once
 
 #include <string>

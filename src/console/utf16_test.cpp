@@ -42,9 +42,30 @@ TEST(Utf16, FromUtf8RoundTrips) {
   for (const std::u16string_view s : {u"■■罩杯计算", u"\U0001d7ce 75.0A\n"}) {
     EXPECT_EQ(utf16::from_utf8(utf16::to_utf8(s)), s);
   }
-  EXPECT_EQ(utf16::from_utf8("a\xff"
-                             "b"),
-            u"a\ufffdb");
+}
+
+TEST(Utf16, FromUtf8) {
+  const struct {
+    std::string in;
+    std::u16string out;
+  } cases[] = {
+      {"\U00010000", u"\xd800\xdc00"},  // the first that needs a pair
+      {"\U0010ffff", u"\xdbff\xdfff"},
+      {"\uffff", u"\uffff"},
+      // each malformed byte is U+FFFD, and nothing of it leaks into the text
+      {"a\xff"
+       "b",
+       u"a\ufffdb"},
+      {"\xe4"
+       "A",
+       u"\ufffdA"},                                     // cut-off lead byte
+      {"\xed\xa0\x80", u"\ufffd\ufffd\ufffd"},           // a surrogate's bytes
+      {"\xf0\x9d\x9f", u"\ufffd\ufffd\ufffd"},           // cut off at the end
+      {"\xc0\xb0" "5", u"\ufffd\ufffd" "5"},             // overlong
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(utf16::from_utf8(c.in), c.out) << testing::PrintToString(c.in);
+  }
 }
 
 TEST(Utf16, LineAssemblyAcrossReads) {

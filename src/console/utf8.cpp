@@ -11,13 +11,13 @@ bool next(std::string_view s, std::size_t& i, char32_t& cp) {
     return true;
   }
   std::size_t len = 0;
-  char32_t min = 0;
+  char32_t min = 0, u = 0;
   if (lead >= 0xC2 && lead <= 0xDF) {
-    len = 2, min = 0x80, cp = lead & 0x1F;
+    len = 2, min = 0x80, u = lead & 0x1F;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
-    len = 3, min = 0x800, cp = lead & 0x0F;
+    len = 3, min = 0x800, u = lead & 0x0F;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
-    len = 4, min = 0x10000, cp = lead & 0x07;
+    len = 4, min = 0x10000, u = lead & 0x07;
   } else {
     return false;  // a continuation byte, C0, C1 or F5 to FF
   }
@@ -25,9 +25,10 @@ bool next(std::string_view s, std::size_t& i, char32_t& cp) {
   for (std::size_t k = 1; k < len; ++k) {
     const unsigned b = byte(i + k);
     if ((b & 0xC0) != 0x80) return false;
-    cp = (cp << 6) | (b & 0x3F);
+    u = (u << 6) | (b & 0x3F);
   }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  if (u < min || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) return false;
+  cp = u;
   i += len;
   return true;
 }

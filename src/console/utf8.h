@@ -1,4 +1,4 @@
-// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+// utf8: strict UTF-8, with no overlong forms, no surrogates, nothing past U+10FFFF.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,8 @@
 namespace utf8 {
 
 // Decodes the code point at s[i] into cp and moves i past it. Returns false,
-// leaving i where it was, when the bytes there are not well-formed UTF-8.
+// leaving i and cp as they were, when the bytes there are not well-formed
+// UTF-8. Reads nothing past the end of s.
 bool next(std::string_view s, std::size_t& i, char32_t& cp);
 
 // Appends the UTF-8 form of cp, which must be a scalar value.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -59,9 +61,26 @@ TEST(Utf8, RejectsMalformedSequences) {
   };
   for (const std::string_view s : cases) {
     std::size_t i = 0;
-    char32_t cp = 0;
+    char32_t cp = 0x2A;
     EXPECT_FALSE(utf8::next(s, i, cp)) << testing::PrintToString(std::string(s));
     EXPECT_EQ(i, 0u);
+    EXPECT_EQ(cp, 0x2Au);
+  }
+}
+
+TEST(Utf8, StopsAtTheEndOfTheView) {
+  // Whole sequences in the buffer, cut off by the view: no byte past its end
+  // may count (AddressSanitizer sees a read past the heap copy).
+  for (const std::string whole : {"\xc2\xa0", "\xef\xbc\x90", "\xf0\x9d\x9f\x8e"}) {
+    for (std::size_t cut = 1; cut < whole.size(); ++cut) {
+      const auto bytes = std::make_unique<char[]>(cut);
+      std::copy_n(whole.data(), cut, bytes.get());
+      std::size_t i = 0;
+      char32_t cp = 0;
+      EXPECT_FALSE(utf8::next(std::string_view(bytes.get(), cut), i, cp));
+      const std::string_view inside(whole.data(), cut);
+      EXPECT_FALSE(utf8::next(inside, i, cp)) << cut;
+    }
   }
 }
 

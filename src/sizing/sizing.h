@@ -1,4 +1,5 @@
 // The two sizing rules: girths in centimetres to a cup label and an inch band.
+// getzb: get 罩杯 (zhaobei, the cup); getyscc: get 英式尺寸 (yingshi chicun, the UK size).
 #pragma once
 
 #include <string_view>

@@ -1,0 +1,49 @@
+#include "console/loop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "term_script.h"
+#include "transcript.h"
+
+namespace {
+
+using transcript::head, transcript::second, transcript::again;
+
+const std::string worked = "[clear]" + transcript::sizes("75.0A", "34A");
+
+int run(std::vector<std::string> answers, int writable = 1 << 30) {
+  script::answers = std::move(answers);
+  script::shown.clear();
+  script::writable = writable;
+  return print_main();
+}
+
+TEST(Loop, ClearsBeforeEveryPassAndEndsOnAnythingButY) {
+  EXPECT_EQ(run({"85", "75", "y", "85", "75", "n"}), 0);
+  EXPECT_EQ(script::shown, worked + worked);
+  EXPECT_EQ(run({"85", "75", "Y"}), 0);
+  EXPECT_EQ(script::shown, worked);
+}
+
+TEST(Loop, EndOfInputAtAnyPromptIsStatusOne) {
+  EXPECT_EQ(run({}), 1);
+  EXPECT_EQ(script::shown, "[clear]" + head);
+  EXPECT_EQ(run({"85"}), 1);
+  EXPECT_EQ(script::shown, "[clear]" + head + second);
+  EXPECT_EQ(run({"85", "75"}), 1);
+  EXPECT_EQ(script::shown, worked);
+}
+
+// Output fails at the first prompt, at each later one, or only at the very
+// end after a declined repeat: status 1 every time.
+TEST(Loop, OutputThatCannotBeWrittenIsStatusOne) {
+  for (int writable = 0; writable < 4; ++writable) {
+    EXPECT_EQ(run({"85", "75", "n"}, writable), 1) << writable;
+  }
+  EXPECT_EQ(run({"85", "75", "n"}, 4), 0);
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+// term_script: a stand-in terminal for in-process tests of the loop, with
+// answers from a script and a record of what the screen would show.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace script {
+
+inline std::vector<std::string> answers;  // taken from the front; then the end of input
+inline std::string shown;                 // what went to the screen, "[clear]" for a clearing
+inline int writable = 1 << 30;            // how many more times output can be written
+
+}  // namespace script
