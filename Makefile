@@ -2,17 +2,21 @@
 SHELL := bash
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build run test windows package asan fuzz tidy bench clean
+.PHONY: all build run test windows wasi libcxx package asan fuzz tidy bench clean
 
 all: build
 
+# Everything that make test runs, built.
 build:
 	cmake --preset release
 	cmake --build --preset release
 	ln -sf build/release/compile_commands.json compile_commands.json
 
-run: build
-	./build/release/cupsize
+# The program alone: a C++20 compiler, CMake and Ninja are all it needs.
+run:
+	cmake --preset run
+	cmake --build --preset run
+	./build/run/cupsize
 
 test: build
 	ctest --preset release
@@ -20,6 +24,17 @@ test: build
 windows:
 	cmake --preset windows
 	cmake --build --preset windows
+
+# build/wasi/cupsize.wasm; run it with: node tools/wasi-run.mjs build/wasi/cupsize.wasm
+wasi:
+	cmake --preset wasi
+	cmake --build --preset wasi
+
+# The whole suite built with clang and LLVM's libc++, as on macOS and FreeBSD.
+libcxx:
+	cmake --preset libcxx
+	cmake --build --preset libcxx
+	ctest --preset libcxx
 
 # The .deb from the Linux build and the zip from the Windows one, in build/.
 package: build windows
@@ -46,10 +61,16 @@ bench: build
 	bench/process.py build/release/cupsize build/release/floor --runs $(BENCH_RUNS)
 	build/release/number_bench --benchmark_min_time=$(if $(filter-out 200,$(BENCH_RUNS)),0.01,0.5)
 
-# clang-tidy over every source file the Linux build compiles.
-tidy: build
-	git ls-files 'src/*.cpp' 'fuzz/*.cpp' | grep -v '_windows' | \
-	  xargs -P 2 -n 4 clang-tidy -p build/release --quiet --extra-arg=-Wno-unknown-warning-option
+# clang-tidy over every source file the Linux build compiles, and over the
+# Windows terminal as mingw-w64 compiles it, with mingw's headers.
+MINGW_CXX_INCLUDE := /usr/lib/gcc/x86_64-w64-mingw32/12-posix/include/c++
+tidy: build windows
+	git ls-files 'src/*.cpp' 'tests/*.cpp' 'fuzz/*.cpp' | grep -v '_windows' | \
+	  xargs -P 2 -n 4 clang-tidy -p build/release --quiet --extra-arg=-Wno-unknown-warning-option \
+	    --extra-arg=-I$(CURDIR)/tests
+	clang-tidy -p build/windows --quiet --extra-arg=-Wno-unknown-warning-option \
+	  --extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-isystem$(MINGW_CXX_INCLUDE) \
+	  --extra-arg=-isystem$(MINGW_CXX_INCLUDE)/x86_64-w64-mingw32 src/console/term_windows.cpp
 
 clean:
 	rm -rf build

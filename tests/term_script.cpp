@@ -1,5 +1,5 @@
-#include "console/term.h"
 #include "term_script.h"
+#include "console/term.h"
 
 namespace term {
 namespace {

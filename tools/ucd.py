@@ -10,6 +10,7 @@ sets from UnicodeData.txt (Debian's package unicode-data).
     tools/ucd.py --check [--ucd DIR]          exit 1 if the committed table differs
 """
 import argparse
+import os
 import pathlib
 import re
 import sys
@@ -100,7 +101,8 @@ def main():
     args = ap.parse_args()
     if not (args.ucd / "UnicodeData.txt").exists():
         print(f"{args.ucd / 'UnicodeData.txt'} not found (Debian: apt-get install unicode-data)")
-        return 77  # the test runner's code for a skip
+        # The test runner's code for a skip, unless CI requires the check.
+        return 1 if os.environ.get("CUPSIZE_REQUIRE_UCD") else 77
     text = render(version(args.ucd), *tables(args.ucd))
     if args.check:
         if TABLE.read_text(encoding="utf-8") != text:

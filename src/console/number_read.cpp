@@ -95,7 +95,8 @@ double by_from_chars(std::string_view s) {
   double v = 0;
   const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   // from_chars leaves v alone on overflow and on underflow alike.
-  if (ec == std::errc::result_out_of_range) v = large(s) ? std::numeric_limits<double>::infinity() : 0.0;
+  if (ec == std::errc::result_out_of_range)
+    v = large(s) ? std::numeric_limits<double>::infinity() : 0.0;
   return v;
 }
 #endif

@@ -145,7 +145,7 @@ TEST(Parse, Accepts) {
       {zeros(100000) + "75", 75},
       {"7_5." + std::string(10000, '0') + "e0", 75},
       {"1" + zeros(10'000'000) + "e-10000000", 1},
-      {std::string(10'000'000, '9'), inf},
+      {std::string(10'000'000, '9'), inf},  // NOLINT(bugprone-string-constructor): meant
   };
   for (const Case& c : cases) check(c);
 }

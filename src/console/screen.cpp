@@ -40,12 +40,12 @@ constexpr std::string_view sheet =
     "取胸围与下胸围之差\n";
 
 constexpr std::array<column, 7> columns = {{{"AA", "7.5cm"},
-                                             {"A", "10cm"},
-                                             {"B", "12.5cm"},
-                                             {"C", "15 cm"},
-                                             {"D", "17.5cm"},
-                                             {"E", "20 cm"},
-                                             {"F", "22.5cm"}}};
+                                            {"A", "10cm"},
+                                            {"B", "12.5cm"},
+                                            {"C", "15 cm"},
+                                            {"D", "17.5cm"},
+                                            {"E", "20 cm"},
+                                            {"F", "22.5cm"}}};
 
 // The sheet and the table under it, the same on every pass.
 const std::string& reference() {

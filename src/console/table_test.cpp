@@ -8,12 +8,12 @@ namespace {
 
 TEST(Table, CupTable) {
   constexpr std::array<column, 7> columns = {{{"AA", "7.5cm"},
-                                               {"A", "10cm"},
-                                               {"B", "12.5cm"},
-                                               {"C", "15 cm"},
-                                               {"D", "17.5cm"},
-                                               {"E", "20 cm"},
-                                               {"F", "22.5cm"}}};
+                                              {"A", "10cm"},
+                                              {"B", "12.5cm"},
+                                              {"C", "15 cm"},
+                                              {"D", "17.5cm"},
+                                              {"E", "20 cm"},
+                                              {"F", "22.5cm"}}};
   EXPECT_EQ(table(columns),
             "+-------+------+--------+-------+--------+-------+--------+\n"
             "|   AA  |  A   |   B    |   C   |   D    |   E   |   F    |\n"

@@ -139,7 +139,7 @@ bool screen() { return console(GetStdHandle(STD_OUTPUT_HANDLE)); }
 // cls blanks the console itself, so what is gathered goes out first.
 void clear() {
   (void)flush();
-  (void)std::system("cls");
+  (void)std::system("cls");  // NOLINT(cert-env33-c): a fixed command, no outside input
 }
 
 }  // namespace term

@@ -58,10 +58,13 @@ TEST(Utf16, FromUtf8) {
        u"a\ufffdb"},
       {"\xe4"
        "A",
-       u"\ufffdA"},                                     // cut-off lead byte
-      {"\xed\xa0\x80", u"\ufffd\ufffd\ufffd"},           // a surrogate's bytes
-      {"\xf0\x9d\x9f", u"\ufffd\ufffd\ufffd"},           // cut off at the end
-      {"\xc0\xb0" "5", u"\ufffd\ufffd" "5"},             // overlong
+       u"\ufffdA"},                             // cut-off lead byte
+      {"\xed\xa0\x80", u"\ufffd\ufffd\ufffd"},  // a surrogate's bytes
+      {"\xf0\x9d\x9f", u"\ufffd\ufffd\ufffd"},  // cut off at the end
+      {"\xc0\xb0"
+       "5",
+       u"\ufffd\ufffd"
+       "5"},  // overlong
   };
   for (const auto& c : cases) {
     EXPECT_EQ(utf16::from_utf8(c.in), c.out) << testing::PrintToString(c.in);
