@@ -1,31 +1,19 @@
 # The Windows program, cross-built with mingw-w64 and tested under wine: the
-# transcript table over pipes and a real console inside tmux. Where the tools
-# are missing the tests are skipped; with CUPSIZE_REQUIRE_WINDOWS set (CI) that
-# is an error.
+# transcript table over pipes and a real console inside tmux. Skipped where
+# the tools are missing.
 find_program(MINGW_CXX x86_64-w64-mingw32-g++-posix)
 find_program(WINE64 wine64 PATHS /usr/lib/wine)
 find_program(TMUX tmux)
 
 if(NOT MINGW_CXX OR NOT WINE64 OR NOT TMUX)
-  set(missing "mingw-w64 (g++-mingw-w64-x86-64-posix), wine64 and tmux")
-  if(DEFINED ENV{CUPSIZE_REQUIRE_WINDOWS})
-    message(FATAL_ERROR "Windows tests need ${missing}")
-  endif()
-  add_test(NAME windows_tests COMMAND sh -c "echo 'skipped: needs ${missing}'; exit 77")
-  set_tests_properties(windows_tests PROPERTIES SKIP_RETURN_CODE 77 LABELS wine)
+  cupsize_skip(windows_tests wine CUPSIZE_REQUIRE_WINDOWS
+               "mingw-w64 (g++-mingw-w64-x86-64-posix), wine64 and tmux")
   return()
 endif()
 
-set(win_dir ${CMAKE_BINARY_DIR}/windows)
-set(win_exe ${win_dir}/cupsize.exe)
-add_custom_target(cupsize_exe ALL
-  COMMAND ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR} -B ${win_dir} -G ${CMAKE_GENERATOR}
-          -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64.cmake
-          -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-          -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
-  COMMAND ${CMAKE_COMMAND} --build ${win_dir}
-  BYPRODUCTS ${win_exe}
-  COMMENT "Building cupsize.exe")
+set(win_exe ${CMAKE_BINARY_DIR}/windows/cupsize.exe)
+cupsize_nested(cupsize_exe ${CMAKE_BINARY_DIR}/windows ${win_exe}
+               -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64.cmake)
 
 set(wine_env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "WINEDEBUG=-all")
 add_test(NAME wine_prefix COMMAND ${WINE64} wineboot --init)

@@ -1,0 +1,20 @@
+# Writes floor_text.h for bench/floor.c: the texts of one pass with the
+# answers 85 and 75, as C string literals made from the golden files.
+#   cmake -DGOLDEN=tests/golden -DOUT=floor_text.h -P floor_text.cmake
+function(literal var text)
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  string(REPLACE "\n" "\\n" text "${text}")
+  set(${var} "\"${text}\"" PARENT_SCOPE)
+endfunction()
+
+file(READ ${GOLDEN}/banner.txt banner)
+file(STRINGS ${GOLDEN}/prompts.txt prompts ENCODING UTF-8)
+list(GET prompts 0 up)
+list(GET prompts 1 down)
+list(GET prompts 2 again)
+file(READ ${GOLDEN}/sheet.txt sheet)
+literal(head "${banner}${up}")
+literal(second "${down}")
+literal(rest "-----------\n您的尺寸：\n国际标准为75.0A\n转换英寸为34A\n${sheet}${again}")
+file(WRITE ${OUT} "#define FLOOR_HEAD ${head}\n#define FLOOR_SECOND ${second}\n#define FLOOR_REST ${rest}\n")
