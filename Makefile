@@ -54,11 +54,16 @@ fuzz:
 	cmake --build --preset fuzz
 	fuzz/run.sh $(FUZZ_SECONDS)
 
-# Speed against the floor and the raw conversions (BENCH_RUNS=N for fewer runs).
+# Speed against the floor in C, interleaved: the portable program held to its
+# bounds, the default dynamic one beside it; then the reader and writer against
+# raw from_chars and to_chars (BENCH_RUNS=N for fewer runs).
 BENCH_RUNS ?= 200
 bench: build
+	cmake --preset portable
+	cmake --build --preset portable
 	cmake --build --preset release --target floor number_bench
-	bench/process.py build/release/cupsize build/release/floor --runs $(BENCH_RUNS)
+	bench/process.py build/release/floor portable=build/portable/cupsize \
+	  dynamic=build/release/cupsize --runs $(BENCH_RUNS)
 	build/release/number_bench --benchmark_min_time=$(if $(filter-out 200,$(BENCH_RUNS)),0.01,0.5)
 
 # clang-tidy over every source file the Linux build compiles, and over the

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Times cupsize against the floor program, interleaved, and prints the ratios.
+"""Times cupsize builds against the floor program in C, interleaved, as ratios.
 
-    process.py CUPSIZE FLOOR [--runs N] [--passes N]
+    process.py FLOOR NAME=PROGRAM [NAME=PROGRAM ...] [--runs N] [--passes N]
 
-A whole session (85, 75, n) as a process, and PASSES passes chained with "y"
-in one process, output to /dev/null; then the peak memory of that long run
-(through GNU time, where /usr/bin/time exists).
+For each program: a whole session (85, 75, n) as a process, wall time and
+instructions (callgrind, loader included); PASSES passes chained with "y" in
+one process, output to /dev/null; and the peak memory of that long run. The
+first program is held to the bounds; the others are printed beside it.
 """
 import argparse
 import os
@@ -15,6 +16,8 @@ import statistics
 import subprocess
 import tempfile
 import time
+
+BOUNDS = {"session": 1.0, "passes": 1.1, "peak_mib": 1.0}
 
 
 def timed(cmd, stdin_path):
@@ -45,6 +48,7 @@ def instructions(cmd, stdin_path, tmp):
 
 
 def peak_kib(cmd, stdin_path):
+    """Peak resident memory through GNU time, which forks: the child's own figure."""
     if not os.path.exists("/usr/bin/time"):
         return None
     with open(stdin_path, "rb") as stdin, open(os.devnull, "wb") as out:
@@ -53,13 +57,19 @@ def peak_kib(cmd, stdin_path):
     return int(r.stderr.strip().splitlines()[-1])
 
 
+def verdict(value, bound):
+    return f"bound {bound}: {'within' if value <= bound else 'MISSED'}"
+
+
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("cupsize")
     ap.add_argument("floor")
+    ap.add_argument("programs", nargs="+", metavar="NAME=PROGRAM")
     ap.add_argument("--runs", type=int, default=200)
     ap.add_argument("--passes", type=int, default=20000)
     args = ap.parse_args()
+    programs = dict(p.split("=", 1) for p in args.programs)
+    first = next(iter(programs))
     with tempfile.TemporaryDirectory() as tmp:
         one = os.path.join(tmp, "one")
         many = os.path.join(tmp, "many")
@@ -67,19 +77,39 @@ def main():
             f.write("85\n75\nn\n")
         with open(many, "w") as f:
             f.write("85\n75\ny\n" * (args.passes - 1) + "85\n75\nn\n")
-        cmds = [args.floor, args.cupsize]
+        cmds = [args.floor, *programs.values()]
+
         s = interleaved(cmds, one, args.runs)
-        print(f"session:   cupsize {s[args.cupsize] * 1e3:.3f} ms, floor {s[args.floor] * 1e3:.3f} ms, "
-              f"ratio {s[args.cupsize] / s[args.floor]:.2f} (bound 1.3)")
-        ci, fi = instructions(args.cupsize, one, tmp), instructions(args.floor, one, tmp)
-        if ci and fi:
-            print(f"session instructions (callgrind): cupsize {ci}, floor {fi}, ratio {ci / fi:.3f}")
-        m = interleaved(cmds, many, max(3, args.runs // 8))
-        print(f"{args.passes} passes: cupsize {m[args.cupsize] * 1e3:.1f} ms, floor {m[args.floor] * 1e3:.1f} ms, "
-              f"ratio {m[args.cupsize] / m[args.floor]:.2f} (bound 1.5)")
-        kib = peak_kib(args.cupsize, many)
-        print(f"peak memory of that run: {kib / 1024:.2f} MiB (bound 4)" if kib else
-              "peak memory: /usr/bin/time not found (Debian: apt-get install time)")
+        print(f"one session (85, 75, n), median of {args.runs}: floor {s[args.floor] * 1e3:.3f} ms")
+        for name, p in programs.items():
+            r = s[p] / s[args.floor]
+            print(f"  {name}: {s[p] * 1e3:.3f} ms, ratio {r:.2f}"
+                  + (f" ({verdict(r, BOUNDS['session'])})" if name == first else ""))
+
+        fi = instructions(args.floor, one, tmp)
+        if fi:
+            print(f"one session, instructions (callgrind, loader included): floor {fi}")
+            for name, p in programs.items():
+                ci = instructions(p, one, tmp)
+                print(f"  {name}: {ci}, ratio {ci / fi:.3f}")
+
+        runs = max(3, args.runs // 4)
+        m = interleaved(cmds, many, runs)
+        print(f"{args.passes} passes chained with y, median of {runs}: floor {m[args.floor] * 1e3:.1f} ms")
+        for name, p in programs.items():
+            r = m[p] / m[args.floor]
+            print(f"  {name}: {m[p] * 1e3:.1f} ms, ratio {r:.2f}"
+                  + (f" ({verdict(r, BOUNDS['passes'])})" if name == first else ""))
+
+        fk = peak_kib(args.floor, many)
+        if fk is None:
+            print("peak memory: /usr/bin/time not found (Debian: apt-get install time)")
+            return
+        print(f"peak memory of that run: floor {fk} KiB")
+        for name, p in programs.items():
+            kib = peak_kib(p, many)
+            print(f"  {name}: {kib} KiB = {kib / 1024:.2f} MiB"
+                  + (f" ({verdict(kib / 1024, BOUNDS['peak_mib'])})" if name == first else ""))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,8 @@
 #include "console/screen.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,13 +64,18 @@ bool sizes(std::string_view upline, std::string_view downline) {
   const double result = *up - *down;
   const std::string_view zb = getzb(result);
   const int ys = getyscc(*down);
-  term::write("您的尺寸：\n国际标准为");
-  term::write(num::format(*down));
-  term::write(zb);
-  term::write("\n转换英寸为");
-  term::write(std::to_string(ys));
-  term::write(zb);
-  term::write("\n");
+  // The two result lines go out as one piece.
+  std::array<char, 256> buf;
+  char* p = buf.data();
+  const auto add = [&p](std::string_view s) { p = std::copy(s.begin(), s.end(), p); };
+  add("您的尺寸：\n国际标准为");
+  add(num::format(*down));
+  add(zb);
+  add("\n转换英寸为");
+  p = std::to_chars(p, buf.data() + buf.size(), ys).ptr;
+  add(zb);
+  add("\n");
+  term::write({buf.data(), static_cast<std::size_t>(p - buf.data())});
   term::write(reference());
   return true;
 }

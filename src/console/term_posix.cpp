@@ -4,9 +4,7 @@
 #ifndef __wasi__  // WASI has no signals
 #include <csignal>
 #endif
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
+#include <cstring>
 
 #include "console/term.h"
 
@@ -15,6 +13,46 @@ namespace {
 
 // What the screen shows next; its room is kept from one prompt to the next.
 std::string pending;
+
+// Input read but not yet taken: in[used, have).
+char in[1 << 14];
+std::size_t used = 0, have = 0;
+
+// Reads more input into in, after what is left of it: what read gives, more
+// than zero unless at the end of input or on an error.
+ssize_t fill() {
+  std::memmove(in, in + used, have - used);
+  have -= used;
+  used = 0;
+  ssize_t n = 0;
+  do {
+    n = ::read(STDIN_FILENO, in + have, sizeof in - have);
+  } while (n < 0 && errno == EINTR);
+  if (n > 0) have += static_cast<std::size_t>(n);
+  return n;
+}
+
+// The next line of input without its line end; the last one may lack it.
+// Nothing at the end of input or on a read error.
+std::optional<std::string> line() {
+  std::string text;
+  for (;;) {
+    const char* begin = in + used;
+    if (const void* nl = std::memchr(begin, '\n', have - used)) {
+      const auto n = static_cast<std::size_t>(static_cast<const char*>(nl) - begin);
+      text.append(begin, n);
+      used += n + 1;
+      // A carriage return is part of the line end only before a line feed.
+      if (!text.empty() && text.back() == '\r') text.pop_back();
+      return text;
+    }
+    text.append(begin, have - used);
+    used = have;
+    const ssize_t n = fill();
+    if (n < 0 || (n == 0 && text.empty())) return std::nullopt;
+    if (n == 0) return text;
+  }
+}
 
 bool put(std::string_view text) {
 #ifndef __wasi__
@@ -44,21 +82,12 @@ bool flush() {
 std::optional<std::string> ask(std::string_view prompt) {
   write(prompt);
   if (!flush()) return std::nullopt;
-  char* raw = nullptr;
-  std::size_t cap = 0;
-  const ssize_t n = ::getline(&raw, &cap, stdin);
-  const std::unique_ptr<char, void (*)(char*)> owned(raw, [](char* p) { std::free(p); });
-  if (n < 0) {
+  std::optional<std::string> text = line();
+  if (!text) {
     (void)put("\n");
     return std::nullopt;
   }
-  std::string line(raw, static_cast<std::size_t>(n));
-  // A carriage return is part of the line end only before a line feed.
-  if (!line.empty() && line.back() == '\n') {
-    line.pop_back();
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-  }
-  return line;
+  return text;
 }
 
 bool screen() { return ::isatty(STDOUT_FILENO) != 0; }
