@@ -36,11 +36,21 @@ libcxx:
 	cmake --build --preset libcxx
 	ctest --preset libcxx
 
-# The .deb from the Linux build and the zip from the Windows one, in build/.
+# Every release artifact in build/: the .deb and .rpm from the Linux build,
+# the tarball of the static program, the Windows zip, and their checksums.
+VERSION := $(shell awk '/^project/ {print $$3}' CMakeLists.txt)
 package: build windows
+	cmake --preset portable
+	cmake --build --preset portable
+	rm -f build/release/cupsize[_-]*.{deb,rpm} build/portable/cupsize_*.tar.gz build/windows/cupsize_*.zip
 	cd build/release && cpack
+	cd build/portable && cpack
 	cd build/windows && cpack
-	cp build/release/cupsize_*.deb build/windows/cupsize_*_windows.zip build/
+	cp build/release/cupsize_$(VERSION)_amd64.deb build/release/cupsize-$(VERSION)-1.x86_64.rpm \
+	  build/windows/cupsize_$(VERSION)_windows.zip build/
+	cp build/portable/cupsize_$(VERSION).tar.gz build/cupsize_$(VERSION)_linux_x86_64.tar.gz
+	cd build && sha256sum cupsize_$(VERSION)_amd64.deb cupsize-$(VERSION)-1.x86_64.rpm \
+	  cupsize_$(VERSION)_linux_x86_64.tar.gz cupsize_$(VERSION)_windows.zip > SHA256SUMS
 
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
