@@ -16,8 +16,17 @@ cupsize_nested(cupsize_exe ${CMAKE_BINARY_DIR}/windows ${win_exe}
                -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64.cmake)
 
 set(wine_env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "WINEDEBUG=-all")
-add_test(NAME wine_prefix COMMAND ${WINE64} wineboot --init)
+# One wineserver for all the tests: a server that ends between two quick runs
+# of wine can take the next one down with it ("recvmsg: Connection reset").
+# The server and the services that wineboot starts outlive the test, so they
+# get none of its output pipes, which ctest would wait on.
+find_program(WINESERVER wineserver PATHS /usr/lib/wine REQUIRED)
+add_test(NAME wine_prefix COMMAND sh -c
+  "'${WINESERVER}' -k 2> /dev/null; '${WINESERVER}' -p < /dev/null > /dev/null 2>&1 &&
+   '${WINE64}' wineboot --init < /dev/null > /dev/null 2>&1")
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine LABELS wine ENVIRONMENT "${wine_env}")
+add_test(NAME wine_stop COMMAND sh -c "'${WINESERVER}' -k; true")
+set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine LABELS wine ENVIRONMENT "${wine_env}")
 
 add_test(NAME windows_transcripts COMMAND dialogue_tests --gtest_filter=Pipe/*:Pace.*)
 set_tests_properties(windows_transcripts PROPERTIES FIXTURES_REQUIRED wine LABELS wine TIMEOUT 600

@@ -109,36 +109,26 @@ INSTANTIATE_TEST_SUITE_P(Pipe, Dialogue, testing::ValuesIn(cases),
 // Input that comes a line at a time, as a person types it, and a reader that
 // is slower than the program: neither is the end of input or a failed write.
 TEST(Pace, SlowInput) {
-  int in[2], out[2];
-  pipe_cloexec(in);
-  pipe_cloexec(out);
-  const pid_t pid = spawn(in[0], out[1]);
-  close(in[0]);
-  close(out[1]);
+  const Child c = start();
   for (const std::string line : {"85\n", "75\n", "y\n", "85\n", "75\n", "n\n"}) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_EQ(write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    ASSERT_EQ(write(c.in, line.data(), line.size()), static_cast<ssize_t>(line.size()));
   }
-  close(in[1]);
-  EXPECT_EQ(lf(drain(out[0])), worked + worked);
-  EXPECT_EQ(status(pid), 0);
+  close(c.in);
+  EXPECT_EQ(lf(drain(c.out)), worked + worked);
+  EXPECT_EQ(status(c.pid), 0);
 }
 
 TEST(Pace, SlowReader) {
   std::string input, expected;
   for (int i = 0; i < 300; ++i) input += "85\n75\ny\n", expected += worked;
   input += "85\n75\nn\n", expected += worked;
-  int in[2], out[2];
-  pipe_cloexec(in);
-  pipe_cloexec(out);
-  const pid_t pid = spawn(in[0], out[1]);
-  close(in[0]);
-  close(out[1]);
-  ASSERT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  close(in[1]);
+  const Child c = start();
+  ASSERT_EQ(write(c.in, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  close(c.in);
   // Far more than a pipe holds, read a little at a time.
-  EXPECT_EQ(lf(drain(out[0], std::chrono::milliseconds(2))), expected);
-  EXPECT_EQ(status(pid), 0);
+  EXPECT_EQ(lf(drain(c.out, std::chrono::milliseconds(2))), expected);
+  EXPECT_EQ(status(c.pid), 0);
 }
 
 TEST(DialogueLimits, UnreadableInputIsTheEndOfInput) {

@@ -124,50 +124,57 @@ std::string drain(int fd, std::chrono::milliseconds pause) {
   return seen;
 }
 
-Result run(const std::string& input) {
+Child start() {
   int in[2], out[2];
   pipe_cloexec(in);
   pipe_cloexec(out);
   const pid_t pid = spawn(in[0], out[1]);
   close(in[0]);
   close(out[1]);
+  return {pid, in[1], out[0]};
+}
+
+Result run(const std::string& input) {
+  const Child c = start();
+  int to = c.in, from = c.out;
   Result r;
-  if (pid < 0) {
-    close(in[1]);
-    close(out[0]);
+  if (c.pid < 0) {
+    close(to);
+    close(from);
     return r;
   }
+  const pid_t pid = c.pid;
 
   // Feed the input and drain the output together, so neither pipe fills up.
   (void)std::signal(SIGPIPE, SIG_IGN);
   std::size_t sent = 0;
-  if (input.empty()) close(in[1]), in[1] = -1;
+  if (input.empty()) close(to), to = -1;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   char buf[65536];
-  while (out[0] >= 0 || in[1] >= 0) {
+  while (from >= 0 || to >= 0) {
     if (std::chrono::steady_clock::now() > deadline) {
       ADD_FAILURE() << "no end within a minute";
       kill(pid, SIGKILL);
       break;
     }
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
+    pollfd fds[2] = {{from, POLLIN, 0}, {to, POLLOUT, 0}};
     poll(fds, 2, 1000);  // a closed end is -1, which poll skips
-    if (out[0] >= 0 && fds[0].revents) {
-      const ssize_t n = read(out[0], buf, sizeof buf);
+    if (from >= 0 && fds[0].revents) {
+      const ssize_t n = read(from, buf, sizeof buf);
       if (n <= 0) {
-        close(out[0]);
-        out[0] = -1;
+        close(from);
+        from = -1;
       } else {
         r.out.append(buf, static_cast<std::size_t>(n));
       }
     }
-    if (in[1] >= 0 && fds[1].revents) {
-      const ssize_t n = write(in[1], input.data() + sent, input.size() - sent);
+    if (to >= 0 && fds[1].revents) {
+      const ssize_t n = write(to, input.data() + sent, input.size() - sent);
       if (n > 0) sent += static_cast<std::size_t>(n);
-      if (n <= 0 || sent == input.size()) close(in[1]), in[1] = -1;
+      if (n <= 0 || sent == input.size()) close(to), to = -1;
     }
   }
-  if (in[1] >= 0) close(in[1]);
+  if (to >= 0) close(to);
   r.status = status(pid);
   r.out = lf(r.out);
   return r;

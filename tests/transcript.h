@@ -67,6 +67,14 @@ std::string lf(const std::string& out);
 // Reads fd to its end, pausing after each read, and closes it.
 std::string drain(int fd, std::chrono::milliseconds pause = {});
 
+// The program started with a pipe to its standard input (in, to write) and
+// one from its standard output (out, to read).
+struct Child {
+  pid_t pid;
+  int in, out;
+};
+Child start();
+
 // Waits for the process to end: its exit status, or 128 + the signal.
 int status(pid_t pid);
 
