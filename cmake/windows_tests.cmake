@@ -22,7 +22,7 @@ set(wine_env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "WINEDEBUG=-all")
 # get none of its output pipes, which ctest would wait on.
 find_program(WINESERVER wineserver PATHS /usr/lib/wine REQUIRED)
 add_test(NAME wine_prefix COMMAND sh -c
-  "'${WINESERVER}' -k 2> /dev/null; '${WINESERVER}' -p < /dev/null > /dev/null 2>&1 &&
+  "mkdir -p \"$WINEPREFIX\" && { '${WINESERVER}' -k 2> /dev/null; true; } && '${WINESERVER}' -p < /dev/null > /dev/null 2>&1 &&
    '${WINE64}' wineboot --init < /dev/null > /dev/null 2>&1")
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine LABELS wine ENVIRONMENT "${wine_env}")
 add_test(NAME wine_stop COMMAND sh -c "'${WINESERVER}' -k; true")
