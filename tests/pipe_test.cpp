@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -105,6 +106,30 @@ INSTANTIATE_TEST_SUITE_P(Pipe, Dialogue, testing::ValuesIn(cases),
                            }
                            return name;
                          });
+
+// The table as JSON, for the tests that type it into the web page: with
+// CUPSIZE_CASES_JSON set to a file name, each case as its name, status, and the
+// bytes of its input and output.
+TEST(Cases, WriteJson) {
+  const char* path = std::getenv("CUPSIZE_CASES_JSON");
+  if (!path) GTEST_SKIP() << "CUPSIZE_CASES_JSON not set";
+  const auto bytes = [](const std::string& s) {
+    std::string list = "[";
+    for (const char c : s) {
+      if (list.size() > 1) list += ',';
+      list += std::to_string(static_cast<unsigned char>(c));
+    }
+    return list + "]";
+  };
+  std::ofstream json(path, std::ios::binary);
+  json << "[\n";
+  for (const Case& c : cases) {
+    json << (&c == cases ? "" : ",\n") << R"({"name": ")" << c.name << R"(", "status": )" << c.status
+         << R"(, "input": )" << bytes(c.input) << R"(, "out": )" << bytes(c.out) << "}";
+  }
+  json << "\n]\n";
+  ASSERT_TRUE(json.good()) << path;
+}
 
 // Input that comes a line at a time, as a person types it, and a reader that
 // is slower than the program: neither is the end of input or a failed write.

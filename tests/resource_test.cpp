@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "transcript.h"
 
@@ -28,42 +29,48 @@ TEST(DialogueLimits, HugeAnswersAreReadWhole) {
   EXPECT_EQ(r.status, 0);
 }
 
-// Peak memory of the program once it has read all of input and waits for more.
-long peak_kib(const std::string& input) {
+// Peak memory of the program after each part of its input, each measured
+// once it has read all it was given and waits for more. One process for all
+// parts, so that where its libraries happen to lie does not count.
+std::vector<long> peaks_kib(const std::vector<std::string>& parts) {
   int in[2];
   pipe_cloexec(in);
   const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
   const pid_t pid = spawn(in[0], null);
   close(in[0]);
   close(null);
-  EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  long kib = -1;
   const std::string proc = "/proc/" + std::to_string(pid);
-  for (int tries = 0; tries < 600 && kib < 0; ++tries) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    int unread = 0;
-    ioctl(in[1], FIONREAD, &unread);
-    std::ifstream stat(proc + "/stat");
-    std::string pidtext, comm, state;
-    stat >> pidtext >> comm >> state;
-    if (unread != 0 || state != "S") continue;  // still reading
-    std::ifstream status(proc + "/status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.rfind("VmHWM:", 0) == 0) kib = std::stol(line.substr(6));
+  std::vector<long> peaks;
+  for (const std::string& input : parts) {
+    EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    long kib = -1;
+    for (int tries = 0; tries < 600 && kib < 0; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      int unread = 0;
+      ioctl(in[1], FIONREAD, &unread);
+      std::ifstream stat(proc + "/stat");
+      std::string pidtext, comm, state;
+      stat >> pidtext >> comm >> state;
+      if (unread != 0 || state != "S") continue;  // still reading
+      std::ifstream status(proc + "/status");
+      for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) kib = std::stol(line.substr(6));
+      }
     }
+    peaks.push_back(kib);
   }
   close(in[1]);
   status(pid);
-  return kib;
+  return peaks;
 }
 
 TEST(DialogueLimits, ManyPassesUseNoMoreMemoryThanOne) {
   std::string many;
   for (int i = 0; i < 100'000; ++i) many += i % 2 ? "85\n75\ny\n" : "x\n1e16\ny\n";
-  const long one = peak_kib("85\n75\ny\n");
-  const long all = peak_kib(many);
-  ASSERT_GT(one, 0);
-  EXPECT_LE(all, one + 64);
+  const std::vector<long> peaks = peaks_kib({"85\n75\ny\nx\n1e16\ny\n", many});
+  ASSERT_EQ(peaks.size(), 2u);
+  ASSERT_GT(peaks[0], 0);
+  EXPECT_LE(peaks[1], peaks[0] + 64) << "after two passes " << peaks[0] << " KiB";
 }
 
 }  // namespace
