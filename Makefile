@@ -2,7 +2,7 @@
 SHELL := bash
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build run test windows wasi libcxx package asan fuzz tidy bench clean
+.PHONY: all build run test windows wasi web libcxx package asan fuzz tidy bench clean
 
 all: build
 
@@ -30,6 +30,11 @@ wasi:
 	cmake --preset wasi
 	cmake --build --preset wasi
 
+# The web page in build/web: serve it with python3 -m http.server -d build/web,
+# or open build/web/index.html.
+web: wasi
+	tools/build-web.sh build/wasi/cupsize.wasm build/web
+
 # The whole suite built with clang and LLVM's libc++, as on macOS and FreeBSD.
 libcxx:
 	cmake --preset libcxx
@@ -37,9 +42,10 @@ libcxx:
 	ctest --preset libcxx
 
 # Every release artifact in build/: the .deb and .rpm from the Linux build,
-# the tarball of the static program, the Windows zip, and their checksums.
+# the tarball of the static program, the Windows zip, the web page's zip, and
+# their checksums.
 VERSION := $(shell awk '/^project/ {print $$3}' CMakeLists.txt)
-package: build windows
+package: build windows web
 	cmake --preset portable
 	cmake --build --preset portable
 	rm -f build/release/cupsize[_-]*.{deb,rpm} build/portable/cupsize_*.tar.gz build/windows/cupsize_*.zip
@@ -49,8 +55,11 @@ package: build windows
 	cp build/release/cupsize_$(VERSION)_amd64.deb build/release/cupsize-$(VERSION)-1.x86_64.rpm \
 	  build/windows/cupsize_$(VERSION)_windows.zip build/
 	cp build/portable/cupsize_$(VERSION).tar.gz build/cupsize_$(VERSION)_linux_x86_64.tar.gz
+	rm -f build/cupsize_$(VERSION)_web.zip
+	cd build/web && python3 -m zipfile -c ../cupsize_$(VERSION)_web.zip *
 	cd build && sha256sum cupsize_$(VERSION)_amd64.deb cupsize-$(VERSION)-1.x86_64.rpm \
-	  cupsize_$(VERSION)_linux_x86_64.tar.gz cupsize_$(VERSION)_windows.zip > SHA256SUMS
+	  cupsize_$(VERSION)_linux_x86_64.tar.gz cupsize_$(VERSION)_windows.zip \
+	  cupsize_$(VERSION)_web.zip > SHA256SUMS
 
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:

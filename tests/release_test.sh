@@ -39,8 +39,12 @@ unzip -q "$zip" -d "$tmp/win"
 for f in cupsize.exe README.md LICENSE; do [ -f "$tmp/win/$f" ] || fail "$zip lacks $f"; done
 python3 tools/peversion.py "$tmp/win/cupsize.exe" "$version" || fail "the version resource of cupsize.exe"
 
+web=$build/cupsize_${version}_web.zip
+unzip -q "$web" -d "$tmp/web"
+for f in index.html app.js app.css LICENSE; do [ -f "$tmp/web/$f" ] || fail "$web lacks $f"; done
+
 (cd "$build" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS"
-for f in "$deb" "$rpm" "$tarball" "$zip"; do
+for f in "$deb" "$rpm" "$tarball" "$zip" "$web"; do
   grep -q " $(basename "$f")\$" "$build/SHA256SUMS" || fail "SHA256SUMS lacks $(basename "$f")"
 done
 

@@ -104,6 +104,17 @@ async function type(page, text) {
   }
 }
 
+// Answers the prompts in turn, each once it is shown.
+async function answer(page, ...lines) {
+  const shown = count(await output(page));
+  for (const [k, line] of lines.entries()) {
+    await waitFor(page, shown + k);
+    await type(page, line);
+    await page.keyboard.press('Enter');
+  }
+  await waitFor(page, shown + lines.length);
+}
+
 async function ctrl(page, key) {
   await page.keyboard.down('Control');
   await page.keyboard.press(key);
@@ -235,11 +246,7 @@ check(typed >= 30, 'most of the table can be typed', `${typed} of ${cases.length
 // Ctrl+C at a prompt: the interrupt's status, as a shell gives it.
 for (const before of [[], ['85']]) {
   const page = await open();
-  for (const line of before) {
-    await type(page, line);
-    await page.keyboard.press('Enter');
-  }
-  await waitFor(page, before.length + 1);
+  await answer(page, ...before);
   await ctrl(page, 'c');
   check((await finish(page)) === 130, `Ctrl+C after ${before.length} answers ends with status 130`);
   check((await rows(page)).some((l) => l.endsWith('^C')), 'Ctrl+C is echoed');
@@ -253,12 +260,7 @@ for (const before of [[], ['85']]) {
   await page.tap('#terminal');
   check(await page.evaluate(() => document.activeElement?.classList.contains('xterm-helper-textarea')),
     'a tap focuses the terminal');
-  await type(page, '85');
-  await page.keyboard.press('Enter');
-  await waitFor(page, 2);
-  await type(page, '75');
-  await page.keyboard.press('Enter');
-  await waitFor(page, 3);
+  await answer(page, '85', '75');
   const r = await rows(page);
   check(r.includes('| 7.5cm | 10cm | 12.5cm | 15 cm | 17.5cm | 20 cm | 22.5cm |'), 'the table in whole rows at 360 px',
     r.join('\n'));
@@ -276,12 +278,7 @@ for (const before of [[], ['85']]) {
 // From file://, with the program inside the bundle.
 {
   const page = await open(pathToFileURL(join(pageDir, 'index.html')).href);
-  await type(page, '85');
-  await page.keyboard.press('Enter');
-  await waitFor(page, 2);
-  await type(page, '75');
-  await page.keyboard.press('Enter');
-  await waitFor(page, 3);
+  await answer(page, '85', '75');
   check((await rows(page)).includes('转换英寸为34A'), 'the page from file://');
   await page.close();
 }
@@ -289,12 +286,7 @@ for (const before of [[], ['85']]) {
 // The screenshot for the README: a whole calculation with CJK fonts.
 {
   const page = await open(`${origin}/`, { width: 800, height: 900 });
-  await type(page, '９０.５');
-  await page.keyboard.press('Enter');
-  await waitFor(page, 2);
-  await type(page, '７０.５');
-  await page.keyboard.press('Enter');
-  await waitFor(page, 3);
+  await answer(page, '９０.５', '７０.５');
   await rows(page);
   await page.screenshot({ path: screenshot, fullPage: true });
   await page.close();

@@ -9,7 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-wasm-opt -O2 --asyncify --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read \
+wasm-opt -O2 --strip-debug --strip-producers --asyncify \
+  --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read \
   "$wasm" -o "$work/cupsize.wasm"
 # npm ci only when the installed packages are not those of the lock file.
 if ! cmp -s "$root/web/package-lock.json" "$root/web/node_modules/.package-lock.json.ci" 2> /dev/null; then

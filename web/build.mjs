@@ -31,6 +31,7 @@ await esbuild.build({
   plugins: [program],
   logLevel: 'warning',
 });
-// The page's own styles go after the terminal's.
+// The page's own styles go after the terminal's; the license goes with it.
 copyFileSync(join(here, 'index.html'), join(out, 'index.html'));
 copyFileSync(join(here, 'style.css'), join(out, 'style.css'));
+copyFileSync(join(here, '../LICENSE'), join(out, 'LICENSE'));
