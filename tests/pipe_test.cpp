@@ -124,8 +124,8 @@ TEST(Cases, WriteJson) {
   std::ofstream json(path, std::ios::binary);
   json << "[\n";
   for (const Case& c : cases) {
-    json << (&c == cases ? "" : ",\n") << R"({"name": ")" << c.name << R"(", "status": )" << c.status
-         << R"(, "input": )" << bytes(c.input) << R"(, "out": )" << bytes(c.out) << "}";
+    json << (&c == cases ? "" : ",\n") << R"({"name": ")" << c.name << R"(", "status": )"
+         << c.status << R"(, "input": )" << bytes(c.input) << R"(, "out": )" << bytes(c.out) << "}";
   }
   json << "\n]\n";
   ASSERT_TRUE(json.good()) << path;
