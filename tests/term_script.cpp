@@ -1,25 +1,18 @@
+// The platform under term.h for the loop's in-process tests: answers from the
+// script, the screen into its record.
 #include "term_script.h"
 #include "console/term.h"
+#include "console/term_platform.h"
 
 namespace term {
-namespace {
 
-std::string pending;
-
-}  // namespace
-
-void write(std::string_view text) { pending.append(text); }
-
-bool flush() {
+bool platform::show(std::string_view text) {
   if (script::writable-- <= 0) return false;
-  script::shown += pending;
-  pending.clear();
+  script::shown += text;
   return true;
 }
 
-std::optional<std::string> ask(std::string_view prompt) {
-  write(prompt);
-  if (!flush()) return std::nullopt;
+std::optional<std::string> platform::line() {
   if (script::answers.empty()) return std::nullopt;
   std::string line = script::answers.front();
   script::answers.erase(script::answers.begin());

@@ -9,6 +9,6 @@ namespace script {
 
 inline std::vector<std::string> answers;  // taken from the front; then the end of input
 inline std::string shown;                 // what went to the screen, "[clear]" for a clearing
-inline int writable = 1 << 30;            // how many more times output can be written
+inline int writable = 1 << 30;            // how many more writes to the screen succeed
 
 }  // namespace script

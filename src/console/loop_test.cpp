@@ -28,13 +28,14 @@ TEST(Loop, ClearsBeforeEveryPassAndEndsOnAnythingButY) {
   EXPECT_EQ(script::shown, worked);
 }
 
+// The line the prompt left open is ended, as on a terminal.
 TEST(Loop, EndOfInputAtAnyPromptIsStatusOne) {
   EXPECT_EQ(run({}), 1);
-  EXPECT_EQ(script::shown, "[clear]" + head);
+  EXPECT_EQ(script::shown, "[clear]" + head + "\n");
   EXPECT_EQ(run({"85"}), 1);
-  EXPECT_EQ(script::shown, "[clear]" + head + second);
+  EXPECT_EQ(script::shown, "[clear]" + head + second + "\n");
   EXPECT_EQ(run({"85", "75"}), 1);
-  EXPECT_EQ(script::shown, worked);
+  EXPECT_EQ(script::shown, worked + "\n");
 }
 
 // Output fails at the first prompt, at each later one, or only at the very

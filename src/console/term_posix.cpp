@@ -7,12 +7,10 @@
 #include <cstring>
 
 #include "console/term.h"
+#include "console/term_platform.h"
 
 namespace term {
 namespace {
-
-// What the screen shows next; its room is kept from one prompt to the next.
-std::string pending;
 
 // Input read but not yet taken: in[used, have).
 char in[1 << 14];
@@ -32,9 +30,9 @@ ssize_t fill() {
   return n;
 }
 
-// The next line of input without its line end; the last one may lack it.
-// Nothing at the end of input or on a read error.
-std::optional<std::string> line() {
+}  // namespace
+
+std::optional<std::string> platform::line() {
   std::string text;
   for (;;) {
     const char* begin = in + used;
@@ -54,7 +52,7 @@ std::optional<std::string> line() {
   }
 }
 
-bool put(std::string_view text) {
+bool platform::show(std::string_view text) {
 #ifndef __wasi__
   // A reader that has gone is a failed write, not the end of the process.
   static const bool quiet = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
@@ -67,27 +65,6 @@ bool put(std::string_view text) {
     text.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
-}
-
-}  // namespace
-
-void write(std::string_view text) { pending.append(text); }
-
-bool flush() {
-  const bool ok = put(pending);
-  pending.clear();
-  return ok;
-}
-
-std::optional<std::string> ask(std::string_view prompt) {
-  write(prompt);
-  if (!flush()) return std::nullopt;
-  std::optional<std::string> text = line();
-  if (!text) {
-    (void)put("\n");
-    return std::nullopt;
-  }
-  return text;
 }
 
 bool screen() { return ::isatty(STDOUT_FILENO) != 0; }

@@ -16,13 +16,11 @@
 #include <string>
 
 #include "console/term.h"
+#include "console/term_platform.h"
 #include "console/utf16.h"
 
 namespace term {
 namespace {
-
-// What the screen shows next; its room is kept from one prompt to the next.
-std::string pending;
 
 bool console(HANDLE h) {
   DWORD mode = 0;
@@ -55,22 +53,6 @@ bool put(HANDLE h, const void* data, std::size_t size, bool wide) {
     size -= done;
   }
   return true;
-}
-
-bool show(std::string_view text) {
-  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (console(out)) {
-    const std::u16string wide = utf16::from_utf8(text);
-    return put(out, wide.data(), wide.size(), true);
-  }
-  // Redirected: UTF-8 with the Windows line end.
-  std::string bytes;
-  bytes.reserve(text.size() + text.size() / 16);
-  for (const char c : text) {
-    if (c == '\n') bytes.push_back('\r');
-    bytes.push_back(c);
-  }
-  return put(out, bytes.data(), bytes.size(), false);
 }
 
 // One line from the console, with its line end removed; nothing at the end
@@ -109,28 +91,29 @@ std::optional<std::string> byte_line() {
 
 }  // namespace
 
-void write(std::string_view text) { pending.append(text); }
-
-bool flush() {
-  const bool ok = show(pending);
-  pending.clear();
-  return ok;
+bool platform::show(std::string_view text) {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (console(out)) {
+    const std::u16string wide = utf16::from_utf8(text);
+    return put(out, wide.data(), wide.size(), true);
+  }
+  // Redirected: UTF-8 with the Windows line end.
+  std::string bytes;
+  bytes.reserve(text.size() + text.size() / 16);
+  for (const char c : text) {
+    if (c == '\n') bytes.push_back('\r');
+    bytes.push_back(c);
+  }
+  return put(out, bytes.data(), bytes.size(), false);
 }
 
-std::optional<std::string> ask(std::string_view prompt) {
-  write(prompt);
-  if (!flush()) return std::nullopt;
+std::optional<std::string> platform::line() {
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-  std::optional<std::string> line;
-  if (console(in)) {
-    // Only a waiting prompt can be interrupted, so the handler is there just then.
-    SetConsoleCtrlHandler(interrupted, TRUE);
-    line = console_line(in);
-    SetConsoleCtrlHandler(interrupted, FALSE);
-  } else {
-    line = byte_line();
-  }
-  if (!line) (void)show("\n");
+  if (!console(in)) return byte_line();
+  // Only a waiting prompt can be interrupted, so the handler is there just then.
+  SetConsoleCtrlHandler(interrupted, TRUE);
+  std::optional<std::string> line = console_line(in);
+  SetConsoleCtrlHandler(interrupted, FALSE);
   return line;
 }
 
