@@ -14,8 +14,8 @@ export class Interrupted extends Error {
 const encoder = new TextEncoder();
 
 // echo(text): shows text and gives back { text } for a typed character, which
-// erase(that) takes off the screen again; interrupt(): Ctrl+C was typed.
-export function discipline({ echo, erase, interrupt }) {
+// erase(that) takes off the screen again.
+export function discipline({ echo, erase }) {
   let line = [];        // the characters typed on this line, each with its width
   const queue = [];     // bytes ready for the program, and null for the end of input
   let waiting = null;   // the read that waits for input: { resolve, reject, max }
@@ -72,7 +72,6 @@ export function discipline({ echo, erase, interrupt }) {
       line = [];
       broken = true;
       serve();
-      interrupt();
     } else if (ch >= ' ' || ch === '\t') {
       line.push(echo(ch));
     }

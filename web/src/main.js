@@ -67,18 +67,15 @@ function erase(typed) {
 }
 
 let input = null;
-let running = false;
 term.onData((data) => input && input.input(data));
 
 async function run() {
-  running = true;
   status.textContent = '程序运行中';
   delete status.dataset.exit;
   restart.disabled = true;
   window.cupsize.output = '';
   const decoder = new TextDecoder();
-  let interrupted = false;
-  input = discipline({ echo, erase, interrupt: () => (interrupted = true) });
+  input = discipline({ echo, erase });
   let instance = null;
   const host = wasi({
     memory: () => instance.exports.memory,
@@ -96,7 +93,7 @@ async function run() {
     code = 0;
   } catch (e) {
     if (e instanceof Exit) code = e.code;
-    else if (e instanceof Interrupted || interrupted) code = 130;  // as a shell reports SIGINT
+    else if (e instanceof Interrupted) code = 130;  // as a shell reports SIGINT
     else {
       code = 134;  // a trap: the program aborted
       console.error(e);
@@ -105,7 +102,6 @@ async function run() {
   // The screen stays as it is; what it wrote is shown before the status.
   input = null;
   show(() => {
-    running = false;
     status.textContent = `程序已结束，退出状态为 ${code}`;
     status.dataset.exit = String(code);
     restart.disabled = false;
@@ -114,8 +110,8 @@ async function run() {
   });
 }
 
+// The button is enabled only once the program has ended.
 restart.addEventListener('click', () => {
-  if (running) return;
   term.reset();
   run();
 });
