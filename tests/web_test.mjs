@@ -481,9 +481,14 @@ test('a resize and a turn refit the terminal', async () => {
   const page = await open();
   assert.equal((await page.$eval('.xterm-rows', (e) => getComputedStyle(e).fontSize)), '15px', 'the desktop font');
   assert.ok((await cols(page)) >= 80, 'at least 80 columns on a desktop');
-  await type(page, '8');
+  // A typed line as wide as the terminal is now, which will wrap once it is
+  // narrower; Backspace then takes it back across the row's end.
+  const wide = 80 - prompts[0].length * 2;
+  await type(page, '8' + ' '.repeat(wide - 3) + 'xx');
   await page.setViewport({ width: 480, height: 800 });
   await page.waitForFunction(() => window.cupsize.cols() < 70);
+  assert.ok((await rows(page)).some((l) => l.trim() === 'xx'), 'the typed line wraps');
+  for (let k = 0; k < wide - 1; k++) await page.keyboard.press('Backspace');
   await type(page, '5');
   await page.keyboard.press('Enter');
   await answer(page, '75');
@@ -497,6 +502,7 @@ test('a resize and a turn refit the terminal', async () => {
   const at = r.findIndex((l) => l.startsWith(prompts[1]));
   assert.deepEqual(r.slice(at, at + after.length), after, `the rows at ${narrow} columns`);
   assert.ok(r.includes(squares) && r.includes(prompts[0] + '85'), `the rows before, reflowed\n${r.join('\n')}`);
+  assert.ok(!r.some((l) => l.includes('x')), `nothing left of what Backspace took back\n${r.join('\n')}`);
   await page.close();
 
   const turned = await open(phone);

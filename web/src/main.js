@@ -82,11 +82,13 @@ function echo(text) {
 // character began.
 function erase(typed) {
   show(() => {
-    const { from, to } = typed;
+    const { to } = typed;
+    // A cursor past the last column writes at the start of the next row.
+    const from = typed.from.x < term.cols ? typed.from : { x: 0, y: typed.from.y + 1 };
     const row = from.y - term.buffer.active.baseY;
     if (row < 0) return '';  // scrolled out of the screen's reach
     const back = `\x1b[${row + 1};${from.x + 1}H`;
-    return back + ' '.repeat((to.y - from.y) * term.cols + to.x - from.x) + back;
+    return back + ' '.repeat(Math.max(0, (to.y - from.y) * term.cols + to.x - from.x)) + back;
   });
 }
 
