@@ -226,7 +226,7 @@ for (const way of [desktop, phone]) {
       } catch {
         continue;  // bytes that are not text cannot be typed
       }
-      if (/[\x00-\x09\x0b-\x1f\x7f]/.test(input)) continue;  // control characters and CR
+      if ([...input].some((ch) => (ch < ' ' && ch !== '\n') || ch === '\x7f')) continue;  // control characters and CR
       typed++;
       await t.test(c.name, async () => {
         const page = await open(way);
