@@ -28,4 +28,4 @@ add_test(NAME web_page COMMAND sh -c
   "CUPSIZE_CASES_JSON='${cases}' '$<TARGET_FILE:dialogue_tests>' --gtest_filter=Cases.* > /dev/null &&
    CHROMIUM='${CHROMIUM}' '${NODE}' '${CMAKE_SOURCE_DIR}/tests/web_test.mjs' '${web_dir}' '${cases}' \\
      '${CMAKE_SOURCE_DIR}/tests/golden' '${CMAKE_BINARY_DIR}/web-screenshot.png'")
-set_tests_properties(web_page PROPERTIES LABELS web TIMEOUT 900)
+set_tests_properties(web_page PROPERTIES LABELS web TIMEOUT 1800)

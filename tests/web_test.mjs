@@ -292,7 +292,7 @@ test('Backspace, a Tab, paste, restart and Ctrl+D in the terminal', async () => 
   await waitFor(page, 4);
   await page.evaluate(() => {
     const data = new DataTransfer();
-    data.setData('text/plain', '90.5\r\n70.5\r\n');
+    data.setData('text/plain', '90.5\n70.5\n');
     document.querySelector('.xterm-helper-textarea').dispatchEvent(
       new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
   });
@@ -313,7 +313,7 @@ test('Backspace, a Tab, paste, restart and Ctrl+D in the terminal', async () => 
   const fresh = await rows(page);
   assert.ok(fresh[0] === squares && !fresh.some((l) => l.includes('国际标准为')), `restart clears the screen\n${fresh.join('\n')}`);
   assert.equal(await ended(page), undefined, 'restart clears the status');
-  await page.click('#terminal');
+  assert.equal(await focused(page), desktop.focus, 'the terminal has the keys again');
   await ctrl(page, 'd');
   assert.equal(await finish(page), 1, 'Ctrl+D at the first prompt ends with status 1');
   await close(page);
@@ -343,7 +343,7 @@ test('Backspace, paste, y and n in the field', async () => {
   await waitFor(page, 4);
   await page.evaluate(() => {
     const data = new DataTransfer();
-    data.setData('text/plain', '90.5\n70.5\n');
+    data.setData('text/plain', '90.5\r\n70.5\r\n');
     document.getElementById('field').dispatchEvent(
       new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
   });
@@ -451,6 +451,7 @@ for (const way of [phone, sideways]) {
       `no sideways scroll: ${wide}`);
     const font = await page.$eval('.xterm-rows', (e) => parseFloat(getComputedStyle(e).fontSize));
     assert.ok(font >= 9, `font at least 9 px: ${font}`);
+    assert.ok(await page.evaluate(() => !!document.querySelector('meta[name=viewport]')), 'a viewport meta tag');
     assert.ok(await page.evaluate(() => !/user-scalable\s*=\s*(no|0)|maximum-scale\s*=\s*1(\.0*)?\b/.test(
       document.querySelector('meta[name=viewport]')?.content ?? 'none')), 'pinch zoom allowed');
     await close(page);
