@@ -100,7 +100,8 @@ let measured = '';  // the box the font was chosen for
 function fitNow() {
   const visible = window.visualViewport ? visualViewport.height * visualViewport.scale : innerHeight;
   root.style.setProperty('--app-height', `${Math.floor(visible)}px`);
-  const top = window.visualViewport && visualViewport.scale === 1 ? visualViewport.offsetTop : 0;
+  // Where a keyboard pushed the visible part down, not where a zoom moved it.
+  const top = window.visualViewport && Math.abs(visualViewport.scale - 1) < 0.01 ? visualViewport.offsetTop : 0;
   root.style.setProperty('--app-top', `${Math.floor(top)}px`);
   // The rows count as if no keyboard covered the page, so that opening one
   // changes the rows, not the font.
