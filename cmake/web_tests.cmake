@@ -1,6 +1,12 @@
-# The web page (make web) in a real headless Chromium: the pipe transcript
-# table typed into the page, and the rest of tests/web_test.mjs. Skipped
-# where the tools or the WebAssembly build are missing.
+# The page's own modules under node's test runner (node alone), then the web
+# page (make web) in a real headless Chromium: the pipe transcript table typed
+# into the page, and the rest of tests/web_test.mjs. Skipped where the tools or
+# the WebAssembly build are missing.
+if(NODE)
+  file(GLOB web_units CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web_units/*.test.mjs)
+  add_test(NAME web_units COMMAND ${NODE} --test ${web_units})
+  set_tests_properties(web_units PROPERTIES LABELS web)
+endif()
 find_program(NPM npm)
 find_program(WASM_OPT wasm-opt)
 find_program(CHROMIUM chromium)
@@ -22,4 +28,4 @@ add_test(NAME web_page COMMAND sh -c
   "CUPSIZE_CASES_JSON='${cases}' '$<TARGET_FILE:dialogue_tests>' --gtest_filter=Cases.* > /dev/null &&
    CHROMIUM='${CHROMIUM}' '${NODE}' '${CMAKE_SOURCE_DIR}/tests/web_test.mjs' '${web_dir}' '${cases}' \\
      '${CMAKE_SOURCE_DIR}/tests/golden' '${CMAKE_BINARY_DIR}/web-screenshot.png'")
-set_tests_properties(web_page PROPERTIES LABELS web TIMEOUT 900)
+set_tests_properties(web_page PROPERTIES LABELS web TIMEOUT 1800)

@@ -1,32 +1,43 @@
-// The web page in a real headless Chromium: the pipe transcript table typed
-// into the terminal, the screen read back from its rows, input-method text,
-// paste, Backspace, Ctrl+D and Ctrl+C, the status line and the restart
-// button, a phone-sized screen, no request beyond the page's own server, and
-// the page opened from file://. Takes a screenshot for the README.
+// The web page in a real headless Chromium, with node's test runner: the pipe
+// transcript table typed into the page, both into the terminal (a desktop)
+// and into the answer field (a phone), the screen read back from its rows and
+// compared with what a terminal of the fitted width shows; the fit on phones
+// held upright and sideways, a resize and a turn; input-method text, paste,
+// Backspace (after a Tab too), Ctrl+D and Ctrl+C; the live region, the
+// accessibility tree and axe-core; the status line and the restart button; the
+// bounded test hook; no request beyond the page's own server, and the page
+// opened from file://. Takes the screenshots for the README: a desktop, and a
+// phone upright with the result (SCREENSHOT with -phone before .png).
 //   node tests/web_test.mjs PAGE_DIR CASES_JSON GOLDEN_DIR SCREENSHOT
-import { readFileSync } from 'node:fs';
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
-import { extname, join, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { dirname, extname, join, resolve } from 'node:path';
+import { after, test } from 'node:test';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
-const require = createRequire(new URL('../web/package.json', import.meta.url));
+const here = dirname(fileURLToPath(import.meta.url));
+const require = createRequire(join(process.env.CUPSIZE_WEB_DEPS ?? join(here, '../web'), 'package.json'));
 const puppeteer = require('puppeteer-core');
+const axeSource = require.resolve('axe-core/axe.min.js');
 
 const [pageDir, casesPath, golden, screenshot] = process.argv.slice(2).map((p) => resolve(p));
-const cases = JSON.parse(readFileSync(casesPath, 'utf8'));
 const prompts = readFileSync(join(golden, 'prompts.txt'), 'utf8').split('\n').slice(0, 3);
 const squares = readFileSync(join(golden, 'banner.txt'), 'utf8').split('\n')[0];
+const tableRow = '| 7.5cm | 10cm | 12.5cm | 15 cm | 17.5cm | 20 cm | 22.5cm |';
 const clearing = '\x1b[H\x1b[2J\x1b[3J';
 const decode = (bytes) => new TextDecoder('utf-8', { fatal: true }).decode(Uint8Array.from(bytes));
 
-let failures = 0;
-function check(ok, what, detail = '') {
-  if (!ok) {
-    failures++;
-    console.log(`FAIL: ${what}${detail ? `\n${detail}` : ''}`);
-  }
+// The case table: { name, status, input, out }, bytes as Uint8Array, from
+// tests/cases.mjs where it exists, else from the dialogue tests' JSON export.
+async function loadTable() {
+  if (existsSync(join(here, 'cases.mjs'))) return (await import('./cases.mjs')).loadCases(golden);
+  return JSON.parse(readFileSync(casesPath, 'utf8')).map((c) => ({
+    ...c, input: Uint8Array.from(c.input), out: Uint8Array.from(c.out),
+  }));
 }
+const cases = await loadTable();
 
 // The page from a static server on 127.0.0.1; every request that goes
 // anywhere else is recorded and refused.
@@ -51,19 +62,39 @@ const browser = await puppeteer.launch({
     '--disable-background-networking', '--disable-component-update', '--disable-sync'],
 });
 const elsewhere = [];
+after(async () => {
+  await browser.close();
+  server.close();
+});
 
-async function open(url = `${origin}/`, viewport = { width: 900, height: 1000 }) {
+// The two ways of typing, each on the screen it is made for: into the
+// terminal on a desktop, into the answer field on a phone.
+const desktop = { name: 'desktop', viewport: { width: 900, height: 1000 }, focus: '.xterm-helper-textarea' };
+const phone = {
+  name: 'phone',
+  viewport: { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  focus: '#field',
+};
+const sideways = { ...phone, name: 'phone sideways', viewport: { ...phone.viewport, width: 740, height: 360 } };
+
+async function open(way = desktop, url = `${origin}/`) {
   const page = await browser.newPage();
-  await page.setViewport(viewport);
+  page.errors = [];
+  await page.setViewport(way.viewport);
   await page.setRequestInterception(true);
   page.on('request', (r) => {
     if (r.url().startsWith(origin) || r.url().startsWith('file:') || r.url().startsWith('data:')) r.continue();
     else elsewhere.push(r.url()), r.abort();
   });
-  page.on('pageerror', (e) => check(false, 'no error on the page', e.message));
+  page.on('pageerror', (e) => page.errors.push(e.message));
   await page.goto(url);
   await waitFor(page, 1);
   return page;
+}
+
+async function close(page) {
+  assert.deepEqual(page.errors, [], 'no error on the page');
+  await page.close();
 }
 
 const output = (page) => page.evaluate(() => window.cupsize.output);
@@ -74,6 +105,8 @@ const rows = (page) =>
     await window.cupsize.shown();
     return [...document.querySelectorAll('.xterm-rows > div')].map((d) => d.textContent.trimEnd());
   });
+const focused = (page) =>
+  page.evaluate(() => (document.activeElement?.id ? `#${document.activeElement.id}` : `.${document.activeElement?.className}`));
 
 function count(text) {
   let n = 0;
@@ -129,7 +162,8 @@ async function finish(page) {
 }
 
 // What a terminal shows of the program's output with the typed answers
-// echoed after their prompts: the lines after the last clearing.
+// echoed after their prompts: the lines after the last clearing, with their
+// trailing spaces, which wrap too.
 function screenOf(out, answers) {
   let shown = '';
   let i = 0;
@@ -147,71 +181,112 @@ function screenOf(out, answers) {
     if (i < answers.length) shown += answers[i++];
   }
   shown += rest;
-  return shown.slice(shown.lastIndexOf(clearing) + clearing.length).split('\n').map((l) => l.trimEnd());
+  return shown.slice(shown.lastIndexOf(clearing) + clearing.length).split('\n');
 }
 
-// The transcript table, each case that can be typed.
-let typed = 0;
-for (const c of cases) {
-  let input;
-  try {
-    input = decode(c.input);
-  } catch {
-    continue;  // bytes that are not text cannot be typed
+// Those lines in a terminal of cols columns: a line that does not fit goes on
+// in the next row, and a wide character (East Asian Wide and Fullwidth, two
+// cells) that does not fit in what is left of a row goes there whole.
+const wide = /[\u1100-\u115f\u2e80-\u303e\u3040-\ua4cf\uac00-\ud7a3\uf900-\ufaff\ufe30-\ufe4f\uff00-\uff60\uffe0-\uffe6]/u;
+function wrapped(lines, cols) {
+  const out = [];
+  for (const line of lines) {
+    let row = '';
+    let x = 0;
+    for (const ch of line) {
+      const w = wide.test(ch) ? 2 : 1;
+      if (x + w > cols) {
+        out.push(row.trimEnd());
+        row = '';
+        x = 0;
+      }
+      row += ch;
+      x += w;
+    }
+    out.push(row.trimEnd());
   }
-  if (/[\x00-\x09\x0b-\x1f\x7f]/.test(input)) continue;  // control characters and CR
-  typed++;
-  const page = await open();
-  const lines = input.split('\n');
-  const last = lines.pop();  // typed without a line end, then Ctrl+D
-  const answers = [];
-  for (const [k, line] of lines.entries()) {
-    await waitFor(page, k + 1);
-    if (await ended(page)) break;
-    await type(page, line);
-    await page.keyboard.press('Enter');
-    answers.push(line + '\n');
-  }
-  if (!(await ended(page)) && last) {
-    await waitFor(page, lines.length + 1);
-    await type(page, last);
-    await ctrl(page, 'd');
-    answers.push(last);
-  }
-  // Then the end of input, as often as the program still reads.
-  for (let k = 0; k < 3 && !(await ended(page)); k++) {
-    await new Promise((ok) => setTimeout(ok, 100));
-    if (!(await ended(page))) await ctrl(page, 'd');
-  }
-  const status = await finish(page);
-  const out = decode(c.out);
-  const want = out.split(squares + '\n').join(clearing + squares + '\n');
-  check(status === c.status, `${c.name}: status`, `${status}, want ${c.status}`);
-  check((await output(page)) === want, `${c.name}: what the program wrote`,
-    JSON.stringify(await output(page)) + '\nwant ' + JSON.stringify(want));
-  const screen = screenOf(want, answers);
-  const got = (await rows(page)).slice(0, screen.length);
-  check(JSON.stringify(got) === JSON.stringify(screen), `${c.name}: the screen`,
-    got.join('\n') + '\n--- want ---\n' + screen.join('\n'));
-  await page.close();
+  return out;
 }
-check(typed >= 30, 'most of the table can be typed', `${typed} of ${cases.length}`);
 
-// Backspace takes back characters, narrow and wide; a paste is typed text.
-{
+const cols = (page) => page.evaluate(() => window.cupsize.cols());
+
+// The rows that show a screen of lines: from the top while they fit, else the
+// last of them, as the terminal scrolls.
+const showing = (r, screen) => (screen.length <= r.length ? r.slice(0, screen.length) : r);
+const lastOf = (r, screen) => (screen.length <= r.length ? screen : screen.slice(-r.length));
+
+// The transcript table, each case that can be typed, both ways.
+for (const way of [desktop, phone]) {
+  test(`the transcript table typed on a ${way.name}`, async (t) => {
+    let typed = 0;
+    for (const c of cases) {
+      let input;
+      try {
+        input = decode(c.input);
+      } catch {
+        continue;  // bytes that are not text cannot be typed
+      }
+      if ([...input].some((ch) => (ch < ' ' && ch !== '\n') || ch === '\x7f')) continue;  // control characters and CR
+      typed++;
+      await t.test(c.name, async () => {
+        const page = await open(way);
+        assert.equal(await focused(page), way.focus, 'where the keys go');
+        const lines = input.split('\n');
+        const last = lines.pop();  // typed without a line end, then Ctrl+D
+        const answers = [];
+        for (const [k, line] of lines.entries()) {
+          await waitFor(page, k + 1);
+          if (await ended(page)) break;
+          await type(page, line);
+          await page.keyboard.press('Enter');
+          answers.push(line + '\n');
+        }
+        if (!(await ended(page)) && last) {
+          await waitFor(page, lines.length + 1);
+          await type(page, last);
+          await ctrl(page, 'd');
+          answers.push(last);
+        }
+        // Then the end of input, as often as the program still reads.
+        for (let k = 0; k < 3 && !(await ended(page)); k++) {
+          await new Promise((ok) => setTimeout(ok, 100));
+          if (!(await ended(page))) await ctrl(page, 'd');
+        }
+        const status = await finish(page);
+        const want = decode(c.out).split(squares + '\n').join(clearing + squares + '\n');
+        assert.equal(status, c.status, 'status');
+        assert.equal(await output(page), want, 'what the program wrote');
+        assert.equal(await page.evaluate(() => window.cupsize.input), answers.join(''), 'what the program read');
+        const screen = wrapped(screenOf(want, answers), await cols(page));
+        const r = await rows(page);
+        assert.deepEqual(showing(r, screen), lastOf(r, screen), 'the screen');
+        await close(page);
+      });
+    }
+    assert.ok(typed >= 30, `most of the table can be typed: ${typed} of ${cases.length}`);
+  });
+}
+
+// Backspace takes back characters, narrow, wide and a Tab's cells; a paste is
+// typed text; restart; Ctrl+D.
+test('Backspace, a Tab, paste, restart and Ctrl+D in the terminal', async () => {
   const page = await open();
   await type(page, '855');
   await page.keyboard.press('Backspace');
   await page.keyboard.press('Enter');
   await waitFor(page, 2);
-  await type(page, '７５５');
+  await type(page, '７');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Backspace');
+  await type(page, '５５');
   await page.keyboard.press('Backspace');
   await page.keyboard.press('Enter');
   await waitFor(page, 3);
   const r = await rows(page);
-  check(r.includes(prompts[0] + '85'), 'Backspace at the first prompt', r.join('\n'));
-  check(r.includes(prompts[1] + '７５'), 'Backspace over a full-width digit', r.join('\n'));
-  check(r.includes('国际标准为75.0A'), 'the answers after Backspace', r.join('\n'));
+  assert.ok(r.includes(prompts[0] + '85'), `Backspace at the first prompt\n${r.join('\n')}`);
+  assert.ok(r.includes(prompts[1] + '７５'), `Backspace over a Tab and a full-width digit\n${r.join('\n')}`);
+  assert.ok(r.includes('国际标准为75.0A'), `the answers after Backspace\n${r.join('\n')}`);
+  assert.equal(await page.evaluate(() => window.cupsize.input), '85\n７５\n', 'the lines the program read');
   await type(page, 'y');
   await page.keyboard.press('Enter');
   await waitFor(page, 4);
@@ -222,78 +297,310 @@ check(typed >= 30, 'most of the table can be typed', `${typed} of ${cases.length
       new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
   });
   await waitFor(page, 6);
-  const after = await rows(page);
-  check(after[0] === squares, 'y clears the screen', after.join('\n'));
-  check(after.includes('国际标准为70.5E'), 'a pasted pair of answers', after.join('\n'));
-  check((await ended(page)) === undefined, 'no status while the program runs');
+  const again = await rows(page);
+  assert.equal(again[0], squares, 'y clears the screen');
+  assert.ok(again.includes('国际标准为70.5E'), `a pasted pair of answers\n${again.join('\n')}`);
+  assert.equal(await ended(page), undefined, 'no status while the program runs');
   await type(page, 'n');
   await page.keyboard.press('Enter');
-  check((await finish(page)) === 0, 'n ends with status 0');
-  check(/结束/.test(await page.$eval('#status', (e) => e.textContent)), 'the status says the program ended');
+  assert.equal(await finish(page), 0, 'n ends with status 0');
+  assert.match(await page.$eval('#status', (e) => e.textContent), /结束/, 'the status says the program ended');
+  assert.equal(await focused(page), '#restart', 'the restart button has the focus');
 
   // The restart button: the program again, on a cleared screen.
   await page.click('#restart');
   await page.waitForFunction((p) => window.cupsize.output.includes(p), {}, prompts[0]);
   const fresh = await rows(page);
-  check(fresh[0] === squares && !fresh.some((l) => l.includes('国际标准为')), 'restart clears the screen',
-    fresh.join('\n'));
-  check((await ended(page)) === undefined, 'restart clears the status');
+  assert.ok(fresh[0] === squares && !fresh.some((l) => l.includes('国际标准为')), `restart clears the screen\n${fresh.join('\n')}`);
+  assert.equal(await ended(page), undefined, 'restart clears the status');
+  assert.equal(await focused(page), desktop.focus, 'the terminal has the keys again');
   await ctrl(page, 'd');
-  check((await finish(page)) === 1, 'Ctrl+D at the first prompt ends with status 1');
-  await page.close();
-}
+  assert.equal(await finish(page), 1, 'Ctrl+D at the first prompt ends with status 1');
+  await close(page);
+});
+
+// The same on a phone, in the field: the browser edits the text, the terminal
+// shows it as the echo would, and Enter, the button or y and n send it.
+test('Backspace, paste, y and n in the field', async () => {
+  const page = await open(phone);
+  await page.tap('#terminal');
+  assert.equal(await focused(page), '#field', 'a tap on the terminal gives the field the keys');
+  await type(page, '855');
+  await page.keyboard.press('Backspace');
+  let r = await rows(page);
+  assert.ok(r.includes(prompts[0] + '85'), `what the field holds, echoed\n${r.join('\n')}`);
+  await page.keyboard.press('Enter');
+  await waitFor(page, 2);
+  assert.equal(await page.$eval('#field', (f) => f.value), '', 'the field is empty for the next answer');
+  await type(page, '７５５');
+  await page.keyboard.press('Backspace');
+  await page.click('#answer button[type=submit]');
+  await waitFor(page, 3);
+  r = await rows(page);
+  assert.ok(r.includes(prompts[1] + '７５'), `Backspace over a full-width digit\n${r.join('\n')}`);
+  assert.ok(r.includes('国际标准为75.0A'), `the result\n${r.join('\n')}`);
+  await page.tap('[data-line=y]');
+  await waitFor(page, 4);
+  await page.evaluate(() => {
+    const data = new DataTransfer();
+    data.setData('text/plain', '90.5\r\n70.5\r\n');
+    document.getElementById('field').dispatchEvent(
+      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  });
+  await waitFor(page, 6);
+  r = await rows(page);
+  assert.equal(r[0], squares, 'the y button clears the screen');
+  // Both lines are echoed at once, before the second prompt, as a terminal
+  // echoes what is typed ahead.
+  assert.ok(r.includes(prompts[0] + '90.5') && r.includes('70.5') && r.includes('国际标准为70.5E'),
+    `a pasted pair of answers\n${r.join('\n')}`);
+  await type(page, 'yes');
+  await page.tap('[data-line=n]');
+  assert.equal(await finish(page), 0, 'the n button ends with status 0');
+  assert.equal(await page.evaluate(() => window.cupsize.input), '85\n７５\ny\n90.5\n70.5\nn\n', 'the lines the program read');
+  assert.ok((await rows(page)).includes(prompts[2] + 'n'), 'the button takes back what was typed before it');
+  assert.ok(await page.$eval('#answer', (f) => f.hidden), 'no field once the program has ended');
+  await close(page);
+});
 
 // Ctrl+C at a prompt: the interrupt's status, as a shell gives it.
-for (const before of [[], ['85']]) {
-  const page = await open();
-  await answer(page, ...before);
-  await ctrl(page, 'c');
-  check((await finish(page)) === 130, `Ctrl+C after ${before.length} answers ends with status 130`);
-  check((await rows(page)).some((l) => l.endsWith('^C')), 'Ctrl+C is echoed');
-  await page.close();
+for (const way of [desktop, phone]) {
+  for (const before of [[], ['85']]) {
+    test(`Ctrl+C after ${before.length} answers on a ${way.name}`, async () => {
+      const page = await open(way);
+      await answer(page, ...before);
+      await type(page, '7');
+      await ctrl(page, 'c');
+      assert.equal(await finish(page), 130, 'status 130');
+      assert.ok((await rows(page)).some((l) => l.endsWith('7^C')), 'Ctrl+C is echoed');
+      await close(page);
+    });
+  }
 }
 
-// A phone: 360 px wide. The terminal keeps its rows whole and scrolls
-// sideways; a tap on it gives it the keyboard.
-{
-  const page = await open(`${origin}/`, { width: 360, height: 740, isMobile: true, hasTouch: true });
-  await page.tap('#terminal');
-  check(await page.evaluate(() => document.activeElement?.classList.contains('xterm-helper-textarea')),
-    'a tap focuses the terminal');
-  await answer(page, '85', '75');
-  const r = await rows(page);
-  check(r.includes('| 7.5cm | 10cm | 12.5cm | 15 cm | 17.5cm | 20 cm | 22.5cm |'), 'the table in whole rows at 360 px',
-    r.join('\n'));
-  const widths = await page.evaluate(() => ({
-    page: document.documentElement.scrollWidth,
-    scroller: document.getElementById('scroller').scrollWidth,
-    view: document.getElementById('scroller').clientWidth,
-  }));
-  check(widths.page <= 360 && widths.scroller > widths.view, 'the terminal scrolls sideways, the page does not',
-    JSON.stringify(widths));
-  check(await page.evaluate(() => !!document.querySelector('meta[name=viewport]')), 'a viewport meta tag');
-  await page.close();
+// Input-method text through the DevTools protocol, as a composition that is
+// then committed, and as text committed at once: the line that reaches the
+// program is exactly what was composed.
+for (const way of [desktop, phone]) {
+  test(`input-method text on a ${way.name}`, async () => {
+    const page = await open(way);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Input.imeSetComposition', { text: '８', selectionStart: 1, selectionEnd: 1 });
+    await cdp.send('Input.imeSetComposition', { text: '８５', selectionStart: 2, selectionEnd: 2 });
+    await cdp.send('Input.insertText', { text: '８５' });
+    await page.keyboard.press('Enter');
+    await waitFor(page, 2);
+    assert.equal(await page.evaluate(() => window.cupsize.input), '８５\n', 'the composed line');
+    await cdp.send('Input.insertText', { text: '７５' });
+    await page.keyboard.press('Enter');
+    await waitFor(page, 3);
+    assert.equal(await page.evaluate(() => window.cupsize.input), '８５\n７５\n', 'the committed line');
+    const r = await rows(page);
+    assert.ok(r.includes(prompts[0] + '８５') && r.includes(prompts[1] + '７５'), `each shown once\n${r.join('\n')}`);
+    assert.ok(r.includes('国际标准为75.0A'), `the result\n${r.join('\n')}`);
+    await close(page);
+  });
 }
+
+// Where a row of text is, and what is visible of the page.
+const placed = (page, text) =>
+  page.evaluate(async (text) => {
+    await window.cupsize.shown();
+    const row = [...document.querySelectorAll('.xterm-rows > div')].find((d) => d.textContent.includes(text));
+    if (!row) return null;
+    const range = document.createRange();
+    range.selectNodeContents(row);
+    const r = range.getBoundingClientRect();
+    const v = window.visualViewport;
+    return r.top >= 0 && r.left >= 0 && r.bottom <= v.height && r.right <= v.width;
+  }, text);
+
+const keyboardFor = (page) =>
+  page.$eval('#field', (f) => ({
+    inputmode: f.inputMode, enterkeyhint: f.enterKeyHint, label: f.labels[0]?.textContent,
+    buttons: document.getElementById('yesno').hidden ? [] : [...document.querySelectorAll('#yesno [data-line]')].map((b) => b.dataset.line),
+  }));
+
+// Phones held upright and sideways: the whole table row and the result in
+// view without scrolling, the page never wider than the screen, a readable
+// font, and the keyboard each prompt asks for.
+for (const way of [phone, sideways]) {
+  test(`the page fits a ${way.name} (${way.viewport.width}x${way.viewport.height})`, async () => {
+    const page = await open(way);
+    const field = await page.$eval('#field', (f) => ({
+      visible: f.offsetParent !== null,
+      font: parseFloat(getComputedStyle(f).fontSize),
+      attrs: ['autocomplete', 'autocorrect', 'autocapitalize', 'spellcheck'].map((a) => f.getAttribute(a)),
+    }));
+    assert.ok(field.visible, 'the field is shown');
+    assert.ok(field.font >= 16, `the field's font is at least 16 px: ${field.font}`);
+    assert.deepEqual(field.attrs, ['off', 'off', 'off', 'false'], 'no autocompletion, autocorrection or spelling');
+    const girth = { inputmode: 'decimal', enterkeyhint: 'next', buttons: [] };
+    assert.deepEqual(await keyboardFor(page), { ...girth, label: prompts[0] }, 'at the first prompt');
+    await answer(page, '85');
+    assert.deepEqual(await keyboardFor(page), { ...girth, label: prompts[1] }, 'at the second prompt');
+    await answer(page, '75');
+    assert.deepEqual(await keyboardFor(page),
+      { inputmode: 'text', enterkeyhint: 'done', buttons: ['y', 'n'], label: prompts[2] }, 'at the repeat prompt');
+    const r = await rows(page);
+    assert.ok(r.includes(tableRow), `the table row whole\n${r.join('\n')}`);
+    for (const text of [tableRow, '国际标准为75.0A', prompts[2]]) assert.ok(await placed(page, text), `${text} in view`);
+    const wide = await page.evaluate(() => [document.documentElement.scrollWidth, document.body.scrollWidth,
+      document.getElementById('scroller').scrollWidth - document.getElementById('scroller').clientWidth]);
+    assert.ok(wide[0] <= way.viewport.width && wide[1] <= way.viewport.width && wide[2] === 0,
+      `no sideways scroll: ${wide}`);
+    const font = await page.$eval('.xterm-rows', (e) => parseFloat(getComputedStyle(e).fontSize));
+    assert.ok(font >= 9, `font at least 9 px: ${font}`);
+    assert.ok(await page.evaluate(() => !!document.querySelector('meta[name=viewport]')), 'a viewport meta tag');
+    assert.ok(await page.evaluate(() => !/user-scalable\s*=\s*(no|0)|maximum-scale\s*=\s*1(\.0*)?\b/.test(
+      document.querySelector('meta[name=viewport]')?.content ?? 'none')), 'pinch zoom allowed');
+    await close(page);
+  });
+}
+
+// A screen narrower than the table at 9 px: the font stops there, and the
+// rows wrap as in a terminal of that width.
+test('a 320 px phone wraps the table as a terminal of its width', async () => {
+  const page = await open({ ...phone, viewport: { ...phone.viewport, width: 320, height: 568 } });
+  await answer(page, '85', '75');
+  const font = await page.$eval('.xterm-rows', (e) => parseFloat(getComputedStyle(e).fontSize));
+  const n = await cols(page);
+  assert.equal(font, 9, 'the smallest font');
+  assert.ok(n < 59, `fewer columns than the table: ${n}`);
+  const out = await output(page);
+  const screen = wrapped(screenOf(out, ['85\n', '75\n']), n);
+  const r = await rows(page);
+  assert.ok(screen.some((l) => l.length === n && tableRow.startsWith(l)), 'the table row wraps');
+  assert.deepEqual(showing(r, screen), lastOf(r, screen), 'the rows');
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 320), 'no sideways scroll');
+  await close(page);
+});
+
+// Resizing the window and turning the phone refit the terminal; a half-typed
+// line survives it.
+test('a resize and a turn refit the terminal', async () => {
+  const page = await open();
+  assert.equal((await page.$eval('.xterm-rows', (e) => getComputedStyle(e).fontSize)), '15px', 'the desktop font');
+  assert.ok((await cols(page)) >= 80, 'at least 80 columns on a desktop');
+  // A typed line as wide as the terminal is now, which will wrap once it is
+  // narrower; Backspace then takes it back across the row's end.
+  const wide = 80 - prompts[0].length * 2;
+  await type(page, '8' + ' '.repeat(wide - 3) + 'xx');
+  await page.setViewport({ width: 480, height: 800 });
+  await page.waitForFunction(() => window.cupsize.cols() < 70);
+  assert.ok((await rows(page)).some((l) => l.trim() === 'xx'), 'the typed line wraps');
+  for (let k = 0; k < wide - 1; k++) await page.keyboard.press('Backspace');
+  await type(page, '5');
+  await page.keyboard.press('Enter');
+  await answer(page, '75');
+  assert.equal(await page.evaluate(() => window.cupsize.input), '85\n75\n', 'the line typed across the resize');
+  // What came after the resize, as a terminal of the new width shows it; what
+  // came before is reflowed.
+  const narrow = await cols(page);
+  const screen = wrapped(screenOf(await output(page), ['85\n', '75\n']), narrow);
+  const after = screen.slice(screen.findIndex((l) => l.startsWith(prompts[1])));
+  const r = await rows(page);
+  const at = r.findIndex((l) => l.startsWith(prompts[1]));
+  assert.deepEqual(r.slice(at, at + after.length), after, `the rows at ${narrow} columns`);
+  assert.ok(r.includes(squares) && r.includes(prompts[0] + '85'), `the rows before, reflowed\n${r.join('\n')}`);
+  assert.ok(!r.some((l) => l.includes('x')), `nothing left of what Backspace took back\n${r.join('\n')}`);
+  await page.close();
+
+  const turned = await open(phone);
+  await answer(turned, '85', '75');
+  const upright = await turned.$eval('.xterm-rows', (e) => parseFloat(getComputedStyle(e).fontSize));
+  const before = await cols(turned);
+  await turned.setViewport(sideways.viewport);
+  await turned.waitForFunction((n) => window.cupsize.cols() !== n, {}, before);
+  for (const text of ['国际标准为75.0A', prompts[2]]) assert.ok(await placed(turned, text), `${text} in view after the turn`);
+  const side = await turned.$eval('.xterm-rows', (e) => parseFloat(getComputedStyle(e).fontSize));
+  assert.notEqual(side, upright, 'a new font for the new shape');
+  await close(turned);
+});
+
+// A screen reader: the dialogue in a polite log, the table as rows, the field
+// named by the prompt, nothing for axe-core to find.
+for (const way of [desktop, phone]) {
+  test(`a screen reader on a ${way.name}`, async () => {
+    const page = await open(way);
+    await page.addScriptTag({ path: axeSource });
+    const audit = async (when) => {
+      const { violations } = await page.evaluate(() => window.axe.run());
+      assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), [], when);
+    };
+    await audit('axe at the first prompt');
+    const label = way === phone
+      ? await page.$eval('#field', (f) => f.labels[0].textContent)
+      : await page.$eval('.xterm-helper-textarea', (t) => t.getAttribute('aria-label'));
+    assert.equal(label, prompts[0], 'the field is named by the prompt');
+    await answer(page, '85', '75');
+    await audit('axe after a calculation');
+    const log = await page.$eval('[role=log]', (l) => ({
+      live: l.getAttribute('aria-live'),
+      lines: [...l.querySelectorAll('p')].map((p) => p.textContent),
+      rows: [...l.querySelectorAll('tr')].map((tr) => [...tr.cells].map((c) => `${c.tagName}:${c.textContent}`).join(' ')),
+    }));
+    assert.equal(log.live, 'polite');
+    assert.deepEqual(log.lines, ['罩杯计算', `${prompts[0]}85`, `${prompts[1]}75`, '您的尺寸：', '国际标准为75.0A',
+      '转换英寸为34A', '参考资料：', '尺寸计算方式：', '国际尺寸：依照下胸围', '英国尺寸：依照下胸围区间转换成英寸',
+      '罩杯计算方式：', '取胸围与下胸围之差', prompts[2]], 'the dialogue in the log');
+    assert.deepEqual(log.rows, [
+      'TH:AA TH:A TH:B TH:C TH:D TH:E TH:F',
+      'TD:7.5cm TD:10cm TD:12.5cm TD:15 cm TD:17.5cm TD:20 cm TD:22.5cm'], 'the table as rows');
+    const names = [];
+    const walk = (node) => {
+      if (node.name) names.push(node.name);
+      for (const c of node.children ?? []) walk(c);
+    };
+    walk(await page.accessibility.snapshot());
+    assert.ok(names.some((n) => n.includes('国际标准为75.0A')), `the result in the accessibility tree\n${names.join('\n')}`);
+    assert.ok(names.includes(prompts[2]), 'the field named by the repeat prompt');
+    await close(page);
+  });
+}
+
+// The test hook keeps only the last of the output, however long the run.
+test('the test hook stays bounded', async () => {
+  const page = await open();
+  const passes = 30;
+  await page.evaluate((text) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', text);
+    document.querySelector('.xterm-helper-textarea').dispatchEvent(
+      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, '85\n75\n' + 'y\n85\n75\n'.repeat(passes - 1) + 'n\n');
+  assert.equal(await finish(page), 0);
+  const { limit, out } = await page.evaluate(() => ({ limit: window.cupsize.limit, out: window.cupsize.output }));
+  const pass = out.slice(out.lastIndexOf(clearing));
+  assert.ok(passes * pass.length > limit, 'the run writes more than the hook keeps');
+  assert.ok(out.length <= limit, `at most ${limit} characters kept: ${out.length}`);
+  assert.ok(out.endsWith(prompts[2]) && out.includes('国际标准为75.0A'), 'the last of it');
+  await close(page);
+});
 
 // From file://, with the program inside the bundle.
-{
-  const page = await open(pathToFileURL(join(pageDir, 'index.html')).href);
+test('the page from file://', async () => {
+  const page = await open(desktop, pathToFileURL(join(pageDir, 'index.html')).href);
   await answer(page, '85', '75');
-  check((await rows(page)).includes('转换英寸为34A'), 'the page from file://');
-  await page.close();
-}
+  assert.ok((await rows(page)).includes('转换英寸为34A'));
+  await close(page);
+});
 
-// The screenshot for the README: a whole calculation with CJK fonts.
-{
-  const page = await open(`${origin}/`, { width: 800, height: 900 });
+// The screenshots for the README: a whole calculation with CJK fonts, on a
+// desktop and on a phone held upright.
+test('screenshots', async () => {
+  const page = await open({ viewport: { width: 800, height: 900 } });
   await answer(page, '９０.５', '７０.５');
   await rows(page);
   await page.screenshot({ path: screenshot, fullPage: true });
-  await page.close();
-}
+  await close(page);
+  const small = await open({ ...phone, viewport: { ...phone.viewport, deviceScaleFactor: 2 } });
+  await answer(small, '９０.５', '７０.５');
+  await rows(small);
+  await small.screenshot({ path: screenshot.replace(/(\.png)?$/, '-phone.png') });
+  await close(small);
+});
 
-check(elsewhere.length === 0, 'no request beyond the page itself', elsewhere.join('\n'));
-await browser.close();
-server.close();
-console.log(failures ? `${failures} failed` : `web page: all checks passed (${typed} transcripts typed)`);
-process.exit(failures ? 1 : 0);
+test('no request beyond the page itself', () => {
+  assert.deepEqual(elsewhere, []);
+});

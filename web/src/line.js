@@ -14,7 +14,8 @@ export class Interrupted extends Error {
 const encoder = new TextEncoder();
 
 // echo(text): shows text and gives back { text } for a typed character, which
-// erase(that) takes off the screen again.
+// erase(that) takes off the screen again, however many cells it took (a Tab,
+// a wide character, one that wrapped to the next row).
 export function discipline({ echo, erase }) {
   let line = [];        // the characters typed on this line, each with its width
   const queue = [];     // bytes ready for the program, and null for the end of input
@@ -87,6 +88,17 @@ export function discipline({ echo, erase }) {
         if (ch === '\n' && data.includes('\r')) continue;  // a pasted CR LF is one line end
         key(ch);
       }
+    },
+    // The characters typed on this line and not yet sent.
+    typed() {
+      return line.map((c) => c.text).join('');
+    },
+    // Takes the typed characters off the screen, calls between (which resizes
+    // the terminal, say), and types them again where they now belong.
+    redraw(between) {
+      for (const c of [...line].reverse()) erase(c);
+      between();
+      line = line.map((c) => echo(c.text));
     },
     // What the program reads: a promise of at most max bytes, none at the end
     // of input; it fails once Ctrl+C has been typed.

@@ -1,0 +1,100 @@
+// The page's line discipline (web/src/line.js): what the program reads, and
+// what is echoed and erased, for keys and for text that arrives whole.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { discipline, Interrupted } from '../../web/src/line.js';
+
+const decoder = new TextDecoder();
+
+// Feeds the data in turn, then reads (at most max bytes at a time) for as long
+// as the program would get an answer at once: the texts read (decoded as a
+// stream, so a character may span two reads), 'EOF' for an end
+// of input and 'INT' for an interrupt; and the screen's calls in order.
+async function session(data, max = 4096) {
+  const screen = [];
+  const d = discipline({
+    echo: (text) => (screen.push(`echo ${JSON.stringify(text)}`), { text }),
+    erase: (typed) => screen.push(`erase ${JSON.stringify(typed.text)}`),
+  });
+  for (const part of data) d.input(part);
+  const reads = [];
+  const stream = new TextDecoder();
+  for (let k = 0; k < 10; k++) {
+    const got = await Promise.race([
+      d.read(max).then((b) => (b.length ? stream.decode(b, { stream: true }) : 'EOF'), (e) => (e instanceof Interrupted ? 'INT' : e)),
+      new Promise((ok) => setImmediate(() => ok(null))),
+    ]);
+    if (got === null) break;  // the program would wait
+    reads.push(got);
+    if (got === 'INT') break;
+  }
+  return { reads, screen, typed: d.typed() };
+}
+
+const cases = [
+  { name: 'a line', data: ['85\r'], reads: ['85\n'], screen: ['echo "8"', 'echo "5"', 'echo "\\r\\n"'] },
+  { name: 'Enter as a line feed', data: ['85\n'], reads: ['85\n'] },
+  { name: 'Backspace over a narrow character', data: ['855\x7f\r'], reads: ['85\n'],
+    screen: ['echo "8"', 'echo "5"', 'echo "5"', 'erase "5"', 'echo "\\r\\n"'] },
+  { name: 'Backspace as Ctrl+H', data: ['85', '\b', '\r'], reads: ['8\n'] },
+  { name: 'Backspace over a wide character', data: ['７５５', '\x7f', '\r'], reads: ['７５\n'],
+    screen: ['echo "７"', 'echo "５"', 'echo "５"', 'erase "５"', 'echo "\\r\\n"'] },
+  { name: 'Backspace over a Tab', data: ['8', '\t', '\x7f', '5', '\r'], reads: ['85\n'],
+    screen: ['echo "8"', 'echo "\\t"', 'erase "\\t"', 'echo "5"', 'echo "\\r\\n"'] },
+  { name: 'a Tab kept in the line', data: ['8\t5\r'], reads: ['8\t5\n'] },
+  { name: 'Backspace over a character of two UTF-16 units', data: ['8😀', '\x7f', '\r'], reads: ['8\n'],
+    screen: ['echo "8"', 'echo "😀"', 'erase "😀"', 'echo "\\r\\n"'] },
+  { name: 'Backspace on an empty line', data: ['\x7f\x7f', '85\r'], reads: ['85\n'],
+    screen: ['echo "8"', 'echo "5"', 'echo "\\r\\n"'] },
+  { name: 'Ctrl+D on an empty line', data: ['\x04'], reads: ['EOF'], screen: [] },
+  { name: 'Ctrl+D on a non-empty line', data: ['85\x04'], reads: ['85'], screen: ['echo "8"', 'echo "5"'] },
+  { name: 'Ctrl+D twice on a non-empty line', data: ['85\x04', '\x04'], reads: ['85', 'EOF'] },
+  { name: 'Ctrl+D after a line', data: ['85\r\x04'], reads: ['85\n', 'EOF'] },
+  { name: 'Ctrl+C', data: ['85\x03'], reads: ['INT'], screen: ['echo "8"', 'echo "5"', 'echo "^C\\r\\n"'] },
+  // As a terminal flushes its input on an interrupt.
+  { name: 'Ctrl+C drops a line typed ahead', data: ['85\r7\x03'], reads: ['INT'] },
+  { name: 'every read fails after Ctrl+C', data: ['\x03', '75\r'], reads: ['INT'] },
+  { name: 'pasted lines with CR LF', data: ['90.5\r\n70.5\r\n'], reads: ['90.5\n', '70.5\n'] },
+  { name: 'pasted lines with LF', data: ['90.5\n70.5\nn'], reads: ['90.5\n', '70.5\n'], typed: 'n' },
+  { name: 'pasted lines with CR', data: ['90.5\r70.5\r'], reads: ['90.5\n', '70.5\n'] },
+  { name: 'a pasted empty line', data: ['\r\n\r\n'], reads: ['\n', '\n'] },
+  { name: 'cursor keys', data: ['8', '\x1b[D', '\x1b[A', '5\r'], reads: ['85\n'] },
+  { name: 'other control characters', data: ['8\x01\x02\x1a5\r'], reads: ['85\n'] },
+  { name: 'a line longer than a read', data: ['123456\r'], max: 4, reads: ['1234', '56\n'] },
+  { name: 'a wide character split across reads', data: ['８５\r'], max: 4, reads: ['８', '５\n'] },
+];
+
+for (const c of cases) {
+  test(c.name, async () => {
+    const got = await session(c.data, c.max);
+    assert.deepEqual(got.reads, c.reads, 'what the program reads');
+    if (c.screen) assert.deepEqual(got.screen, c.screen, 'echo and erase');
+    assert.equal(got.typed, c.typed ?? '', 'what is left typed');
+  });
+}
+
+// A read that waits gets the line once Enter comes.
+test('a read waits for the line', async () => {
+  const d = discipline({ echo: (text) => ({ text }), erase: () => {} });
+  const read = d.read(100);
+  d.input('8');
+  d.input('5');
+  d.input('\r');
+  assert.equal(decoder.decode(await read), '85\n');
+});
+
+// Redrawing takes the typed characters back, last first, calls between, and
+// types them again, so that a later Backspace erases the new echo.
+test('redraw around a resize', async () => {
+  const screen = [];
+  let n = 0;
+  const d = discipline({
+    echo: (text) => (screen.push(`echo ${text}`), { text, n: n++ }),
+    erase: (typed) => screen.push(`erase ${typed.text}${typed.n}`),
+  });
+  d.input('8５');
+  d.redraw(() => screen.push('resize'));
+  d.input('\x7f');
+  assert.deepEqual(screen, ['echo 8', 'echo ５', 'erase ５1', 'erase 80', 'resize', 'echo 8', 'echo ５', 'erase ５3']);
+  assert.equal(d.typed(), '8');
+});
