@@ -3,18 +3,19 @@
 // paste, Backspace, Ctrl+D and Ctrl+C, the status line and the restart
 // button, a phone-sized screen, no request beyond the page's own server, and
 // the page opened from file://. Takes a screenshot for the README.
-//   node tests/web_test.mjs PAGE_DIR CASES_JSON GOLDEN_DIR SCREENSHOT
+//   node tests/web_test.mjs PAGE_DIR GOLDEN_DIR SCREENSHOT
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { extname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { loadCases } from './cases.mjs';
 
 const require = createRequire(new URL('../web/package.json', import.meta.url));
 const puppeteer = require('puppeteer-core');
 
-const [pageDir, casesPath, golden, screenshot] = process.argv.slice(2).map((p) => resolve(p));
-const cases = JSON.parse(readFileSync(casesPath, 'utf8'));
+const [pageDir, golden, screenshot] = process.argv.slice(2).map((p) => resolve(p));
+const cases = loadCases(golden);
 const prompts = readFileSync(join(golden, 'prompts.txt'), 'utf8').split('\n').slice(0, 3);
 const squares = readFileSync(join(golden, 'banner.txt'), 'utf8').split('\n')[0];
 const clearing = '\x1b[H\x1b[2J\x1b[3J';
