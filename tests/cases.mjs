@@ -122,7 +122,10 @@ function resolve(table, name, a, args) {
   }
   if (name.length > 4 && name.endsWith('.txt') && a.length <= 1) {
     const file = readFileSync(join(table.goldenDir, name));
-    return a.length === 0 ? [...file] : [...(lines(file)[number(a[0]) - 1] ?? [])];
+    if (a.length === 0) return [...file];
+    const line = lines(file)[number(a[0]) - 1];
+    if (line === undefined) bad(`no line ${text(a[0])} in ${name}`);
+    return [...line];
   }
   const body = table.pieces.get(name);
   if (body === undefined) bad(`no piece ${name}`);

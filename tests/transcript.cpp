@@ -51,13 +51,15 @@ int number(std::string_view text) {
   return n;
 }
 
-// The line n (from 1) of text, without its line end.
-std::string_view line(std::string_view text, int n) {
-  for (; n > 1 && !text.empty(); --n) {
-    const std::size_t end = text.find('\n');
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+// The lines of text, without their line ends.
+std::vector<std::string_view> lines(std::string_view text) {
+  std::vector<std::string_view> out;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    out.push_back(text.substr(0, end));
+    text.remove_prefix(std::min(end + 1, text.size()));
   }
-  return text.substr(0, text.find('\n'));
+  return out;
 }
 
 // The fields of a line, split at the bars that are not escaped and stripped
@@ -82,11 +84,9 @@ std::vector<std::string> fields(std::string_view line) {
 Table read_table() {
   Table t;
   const std::string text = golden("cases.txt");
-  std::string_view rest = text;
-  for (int n = 1; !rest.empty(); ++n) {
-    const std::size_t end = std::min(rest.find('\n'), rest.size());
-    const std::string_view l = rest.substr(0, end);
-    rest.remove_prefix(std::min(end + 1, rest.size()));
+  int n = 0;
+  for (const std::string_view l : lines(text)) {
+    ++n;
     if (l.empty() || l[0] == '#') continue;
     const std::size_t eq = l.find(" = ");
     if (l.substr(0, 5) == "case ") {
@@ -163,7 +163,11 @@ std::string resolve(const std::string& name, const std::vector<std::string>& a,
   }
   if (name.size() > 4 && name.substr(name.size() - 4) == ".txt" && a.size() <= 1) {
     const std::string file = golden(name);
-    return a.empty() ? file : std::string(line(file, number(a[0])));
+    if (a.empty()) return file;
+    const std::vector<std::string_view> all = lines(file);
+    const int n = number(a[0]);
+    if (n < 1 || static_cast<std::size_t>(n) > all.size()) bad("no line " + a[0] + " in " + name);
+    return std::string(all[static_cast<std::size_t>(n) - 1]);
   }
   const auto it = table().pieces.find(name);
   if (it == table().pieces.end()) bad("no piece " + name);
