@@ -96,7 +96,7 @@ int finish(Pty& p) {
 }
 
 const std::string head = shown(transcript::head);
-const std::string worked = shown(transcript::results("75.0A", "34A"));
+const std::string result_lines = shown(transcript::results("75.0A", "34A"));
 
 TEST(Terminal, ClearsBeforeTheBannerOnEveryPass) {
   Pty p = start();
@@ -106,7 +106,7 @@ TEST(Terminal, ClearsBeforeTheBannerOnEveryPass) {
   ASSERT_TRUE(wait_for(p, second));
   type(p.fd, "75\r");
   ASSERT_TRUE(wait_for(p, again));
-  EXPECT_NE(p.seen.find("85\r\n" + second + "75\r\n" + worked), std::string::npos) << p.seen;
+  EXPECT_NE(p.seen.find("85\r\n" + second + "75\r\n" + result_lines), std::string::npos) << p.seen;
   const std::size_t first = p.seen.size();
   type(p.fd, "y\r");
   ASSERT_TRUE(wait_for(p, head, first));
@@ -135,7 +135,7 @@ TEST(Terminal, CtrlDAtAPromptEndsWithStatusOne) {
   ASSERT_TRUE(wait_for(p, again));
   type(p.fd, "\x04");
   EXPECT_EQ(finish(p), 1);
-  EXPECT_NE(p.seen.find(worked), std::string::npos);  // the results stay
+  EXPECT_NE(p.seen.find(result_lines), std::string::npos);  // the results stay
 }
 
 // A terminal of which the program has only one end, the other a pipe: the
