@@ -162,7 +162,7 @@ std::string resolve(const std::string& name, const std::vector<std::string>& a,
     return out;
   }
   if (name.size() > 4 && name.substr(name.size() - 4) == ".txt" && a.size() <= 1) {
-    const std::string file = golden(name);
+    std::string file = golden(name);
     if (a.empty()) return file;
     const std::vector<std::string_view> all = lines(file);
     const int n = number(a[0]);
