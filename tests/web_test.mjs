@@ -161,6 +161,7 @@ for (const c of cases) {
     continue;  // bytes that are not text cannot be typed
   }
   if (/[\x00-\x09\x0b-\x1f\x7f]/.test(input)) continue;  // control characters and CR
+  if (input.length > 1000) continue;  // too long to type key by key
   typed++;
   const page = await open();
   const lines = input.split('\n');
