@@ -23,9 +23,7 @@ add_custom_target(cupsize_web ALL
   COMMENT "Building the web page")
 add_dependencies(cupsize_web cupsize_wasm)
 
-set(cases ${CMAKE_BINARY_DIR}/cases.json)
 add_test(NAME web_page COMMAND sh -c
-  "CUPSIZE_CASES_JSON='${cases}' '$<TARGET_FILE:dialogue_tests>' --gtest_filter=Cases.* > /dev/null &&
-   CHROMIUM='${CHROMIUM}' '${NODE}' '${CMAKE_SOURCE_DIR}/tests/web_test.mjs' '${web_dir}' '${cases}' \\
+  "CHROMIUM='${CHROMIUM}' '${NODE}' '${CMAKE_SOURCE_DIR}/tests/web_test.mjs' '${web_dir}' \\
      '${CMAKE_SOURCE_DIR}/tests/golden' '${CMAKE_BINARY_DIR}/web-screenshot.png'")
 set_tests_properties(web_page PROPERTIES LABELS web TIMEOUT 1800)

@@ -1,4 +1,5 @@
 // The program on a real pseudo-terminal: clearing, and Ctrl+C and Ctrl+D at a prompt.
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,8 @@
 #include "transcript.h"
 
 namespace {
+
+using transcript::again, transcript::second;
 
 const std::string clearing = "\x1b[H\x1b[2J\x1b[3J";
 
@@ -47,6 +50,9 @@ Pty start() {
   ws.ws_col = 100;
   p.pid = forkpty(&p.fd, nullptr, nullptr, &ws);
   if (p.pid == 0) {
+    // The signals as a shell gives them, whatever this process ignores.
+    (void)std::signal(SIGPIPE, SIG_DFL);
+    (void)std::signal(SIGINT, SIG_DFL);
     execvp(args[0], args.data());
     _exit(127);
   }
@@ -69,8 +75,8 @@ bool wait_for(Pty& p, const std::string& text, std::size_t from = 0) {
   return true;
 }
 
-void type(const Pty& p, const std::string& keys) {
-  ASSERT_EQ(write(p.fd, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+void type(int fd, const std::string& keys) {
+  ASSERT_EQ(write(fd, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
 }
 
 int finish(Pty& p) {
@@ -89,48 +95,88 @@ int finish(Pty& p) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+const std::string head = shown(transcript::head);
+const std::string result_lines = shown(transcript::results("75.0A", "34A"));
+
 TEST(Terminal, ClearsBeforeTheBannerOnEveryPass) {
   Pty p = start();
-  ASSERT_TRUE(wait_for(p, "请输入您的上胸围:"));
-  EXPECT_EQ(p.seen.find(clearing + shown(transcript::head)), 0u) << p.seen;
-  type(p, "85\r");
-  ASSERT_TRUE(wait_for(p, "请输入您的下胸围:"));
-  type(p, "75\r");
-  ASSERT_TRUE(wait_for(p, transcript::again));
-  EXPECT_NE(
-      p.seen.find("85\r\n请输入您的下胸围:75\r\n-----------\r\n您的尺寸：\r\n国际标准为75.0A\r\n"
-                  "转换英寸为34A\r\n"),
-      std::string::npos)
-      << p.seen;
+  ASSERT_TRUE(wait_for(p, head));
+  EXPECT_EQ(p.seen.find(clearing + head), 0u) << p.seen;
+  type(p.fd, "85\r");
+  ASSERT_TRUE(wait_for(p, second));
+  type(p.fd, "75\r");
+  ASSERT_TRUE(wait_for(p, again));
+  EXPECT_NE(p.seen.find("85\r\n" + second + "75\r\n" + result_lines), std::string::npos) << p.seen;
   const std::size_t first = p.seen.size();
-  type(p, "y\r");
-  ASSERT_TRUE(wait_for(p, "请输入您的上胸围:", first));
-  EXPECT_NE(p.seen.find("y\r\n" + clearing + "■■■", first), std::string::npos) << p.seen;
-  type(p, "85\r75\rn\r");
+  type(p.fd, "y\r");
+  ASSERT_TRUE(wait_for(p, head, first));
+  EXPECT_NE(p.seen.find("y\r\n" + clearing + head, first), std::string::npos) << p.seen;
+  type(p.fd, "85\r75\rn\r");
   EXPECT_EQ(finish(p), 0);
 }
 
 TEST(Terminal, CtrlCAtAPromptEndsWithFailure) {
   for (const std::string& before : {std::string(), std::string("85\r"), std::string("85\r75\r")}) {
     Pty p = start();
-    ASSERT_TRUE(wait_for(p, "请输入您的上胸围:"));
-    type(p, before);
+    ASSERT_TRUE(wait_for(p, head));
+    type(p.fd, before);
     if (!before.empty()) {
-      ASSERT_TRUE(wait_for(p, before.size() > 3 ? transcript::again : transcript::second));
+      ASSERT_TRUE(wait_for(p, before.size() > 3 ? again : second));
     }
-    type(p, "\x03");
+    type(p.fd, "\x03");
     EXPECT_EQ(finish(p), 128 + SIGINT) << before;
   }
 }
 
 TEST(Terminal, CtrlDAtAPromptEndsWithStatusOne) {
   Pty p = start();
-  ASSERT_TRUE(wait_for(p, "请输入您的上胸围:"));
-  type(p, "85\r75\r");
-  ASSERT_TRUE(wait_for(p, transcript::again));
-  type(p, "\x04");
+  ASSERT_TRUE(wait_for(p, head));
+  type(p.fd, "85\r75\r");
+  ASSERT_TRUE(wait_for(p, again));
+  type(p.fd, "\x04");
   EXPECT_EQ(finish(p), 1);
-  EXPECT_NE(p.seen.find("转换英寸为34A"), std::string::npos);  // the results stay
+  EXPECT_NE(p.seen.find(result_lines), std::string::npos);  // the results stay
+}
+
+// A terminal of which the program has only one end, the other a pipe: the
+// master, and the descriptor of the end that the program gets.
+struct HalfTerminal {
+  int master = -1, end = -1;
+};
+
+HalfTerminal half() {
+  HalfTerminal t;
+  EXPECT_EQ(openpty(&t.master, &t.end, nullptr, nullptr, nullptr), 0);
+  for (const int fd : {t.master, t.end}) EXPECT_EQ(fcntl(fd, F_SETFD, FD_CLOEXEC), 0);
+  return t;
+}
+
+// Whether to clear is the output's to say: answers typed on a terminal,
+// output into a pipe, no clearing at all.
+TEST(Terminal, NoClearingIntoAPipe) {
+  const HalfTerminal t = half();
+  type(t.master, "85\n75\nn\n");  // the terminal holds them until read
+  int out[2];
+  transcript::pipe_cloexec(out);
+  const pid_t pid = transcript::spawn(t.end, out[1]);
+  close(t.end);
+  close(out[1]);
+  EXPECT_EQ(transcript::lf(transcript::drain(out[0])), transcript::sizes("75.0A", "34A"));
+  EXPECT_EQ(transcript::status(pid), 0);
+  close(t.master);
+}
+
+// And the reverse: answers from a pipe, output on a terminal, cleared first.
+TEST(Terminal, ClearsOnATerminalWhateverTheInput) {
+  const HalfTerminal t = half();
+  const int in = transcript::preloaded("85\n75\nn\n");
+  const pid_t pid = transcript::spawn(in, t.end);
+  close(in);
+  close(t.end);
+  // Until the program has gone, and its end with it.
+  const std::string seen = transcript::drain(t.master);
+  EXPECT_EQ(transcript::status(pid), 0);
+  EXPECT_EQ(seen, clearing + shown(transcript::sizes("75.0A", "34A")));
 }
 
 }  // namespace

@@ -17,15 +17,13 @@ namespace {
 
 using namespace transcript;
 
-const std::string refused = "???本工具不支持测量如此奇耻大乳";
-
 TEST(DialogueLimits, HugeAnswersAreReadWhole) {
   // Ten million digits that are one in all, and a bust of ten million nines.
   const std::string one = "1" + std::string(10'000'000, '0') + "e-10000000";  // NOLINT: meant
   const std::string nines(10'000'000, '9');                                   // NOLINT: meant
   const Result r = run("85\n" + one + "\ny\n" + nines + "\n75\nn\n");
   EXPECT_EQ(r.out,
-            sizes("1.0" + refused, "-100" + refused) + sizes("75.0" + refused, "34" + refused));
+            sizes("1.0" + toolarge, "-100" + toolarge) + sizes("75.0" + toolarge, "34" + toolarge));
   EXPECT_EQ(r.status, 0);
 }
 

@@ -4,8 +4,8 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace transcript {
@@ -17,24 +17,39 @@ namespace transcript {
 // in "15 cm" and "20 cm".
 std::string golden(const std::string& name);
 
-// The prompts, one a line in prompts.txt, without the line end.
-std::string prompt(int n);
+// A piece of the screens as tests/golden/cases.txt composes it from the
+// golden files, with its arguments.
+std::string piece(const std::string& name, const std::vector<std::string>& args = {});
 
-inline const std::string head = golden("banner.txt") + prompt(0);
-inline const std::string second = prompt(1);
-inline const std::string again = prompt(2);
-inline const std::string rule = "-----------\n";
-inline const std::string error = golden("error.txt");
-inline const std::string sheet = golden("sheet.txt");
+// One case of the table in cases.txt: the dialogue over pipes.
+struct Case {
+  std::string name;
+  std::string input;
+  std::string out;
+  int status = -1;
+};
+const std::vector<Case>& cases();
+inline void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+inline const std::string head = piece("head");
+inline const std::string second = piece("second");
+inline const std::string again = piece("again");
+inline const std::string toolarge = piece("toolarge");
+inline const std::string notnumber = piece("notnumber");
+
+// The rule line and the two result lines: the international size and the
+// inch size, each with its cup.
+inline std::string results(const std::string& international, const std::string& inch) {
+  return piece("results", {international, inch});
+}
 
 // One pass that ends in sizes, as a pipe sees it (the answers are not echoed).
-inline std::string sizes(std::string_view international, std::string_view inch) {
-  return head + second + rule + "您的尺寸：\n国际标准为" + std::string(international) +
-         "\n转换英寸为" + std::string(inch) + "\n" + sheet + again;
+inline std::string sizes(const std::string& international, const std::string& inch) {
+  return piece("sizes", {international, inch});
 }
 
 // One pass that ends in the input-error message.
-inline std::string failed() { return head + second + rule + error + again; }
+inline std::string failed() { return piece("failed"); }
 
 struct Result {
   std::string out;
@@ -57,7 +72,9 @@ Result run(const std::string& input);
 void pipe_cloexec(int fds[2]);
 
 // Starts the command with the descriptors in and out as standard input and
-// output (-1: closed) and returns its process id.
+// output (-1: closed) and returns its process id. From then on this process
+// ignores SIGPIPE: the program may have gone by the time a test writes to it,
+// which is a failed write for the test to see, not the end of the tests.
 pid_t spawn(int in, int out);
 
 // What the program wrote, with LF line ends. With $CUPSIZE_CRLF set (a
@@ -74,6 +91,14 @@ struct Child {
   int in, out;
 };
 Child start();
+
+// The program started with input on its standard input, all of it there
+// before it starts and the pipe closed behind it (in is -1). The input must
+// fit in a pipe: 4096 bytes at the least.
+Child start(const std::string& input);
+
+// The read end of a pipe that holds input, closed behind it.
+int preloaded(const std::string& input);
 
 // Waits for the process to end: its exit status, or 128 + the signal.
 int status(pid_t pid);

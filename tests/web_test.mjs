@@ -8,36 +8,29 @@
 // bounded test hook; no request beyond the page's own server, and the page
 // opened from file://. Takes the screenshots for the README: a desktop, and a
 // phone upright with the result (SCREENSHOT with -phone before .png).
-//   node tests/web_test.mjs PAGE_DIR CASES_JSON GOLDEN_DIR SCREENSHOT
+//   node tests/web_test.mjs PAGE_DIR GOLDEN_DIR SCREENSHOT
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { dirname, extname, join, resolve } from 'node:path';
 import { after, test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { loadCases } from './cases.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(join(process.env.CUPSIZE_WEB_DEPS ?? join(here, '../web'), 'package.json'));
 const puppeteer = require('puppeteer-core');
 const axeSource = require.resolve('axe-core/axe.min.js');
 
-const [pageDir, casesPath, golden, screenshot] = process.argv.slice(2).map((p) => resolve(p));
+const [pageDir, golden, screenshot] = process.argv.slice(2).map((p) => resolve(p));
 const prompts = readFileSync(join(golden, 'prompts.txt'), 'utf8').split('\n').slice(0, 3);
 const squares = readFileSync(join(golden, 'banner.txt'), 'utf8').split('\n')[0];
 const tableRow = '| 7.5cm | 10cm | 12.5cm | 15 cm | 17.5cm | 20 cm | 22.5cm |';
 const clearing = '\x1b[H\x1b[2J\x1b[3J';
 const decode = (bytes) => new TextDecoder('utf-8', { fatal: true }).decode(Uint8Array.from(bytes));
 
-// The case table: { name, status, input, out }, bytes as Uint8Array, from
-// tests/cases.mjs where it exists, else from the dialogue tests' JSON export.
-async function loadTable() {
-  if (existsSync(join(here, 'cases.mjs'))) return (await import('./cases.mjs')).loadCases(golden);
-  return JSON.parse(readFileSync(casesPath, 'utf8')).map((c) => ({
-    ...c, input: Uint8Array.from(c.input), out: Uint8Array.from(c.out),
-  }));
-}
-const cases = await loadTable();
+const cases = loadCases(golden);
 
 // The page from a static server on 127.0.0.1; every request that goes
 // anywhere else is recorded and refused.
@@ -227,6 +220,7 @@ for (const way of [desktop, phone]) {
         continue;  // bytes that are not text cannot be typed
       }
       if ([...input].some((ch) => (ch < ' ' && ch !== '\n') || ch === '\x7f')) continue;  // control characters and CR
+      if (input.length > 1000) continue;  // too long to type key by key: the pipe tests have it
       typed++;
       await t.test(c.name, async () => {
         const page = await open(way);

@@ -3,15 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace {
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr std::string_view toolarge = "???本工具不支持测量如此奇耻大乳";
-constexpr std::string_view notnumber = "???请输入正常范围内的数值哦";
+
+// The labels that are not cups, line n of tests/golden/refusals.txt: the
+// one for too large a difference, then the one for no number.
+std::string refusal(int n) {
+  std::ifstream in(CUPSIZE_GOLDEN "/refusals.txt", std::ios::binary);
+  std::string line;
+  for (int i = 0; i <= n; ++i) std::getline(in, line);
+  return line;
+}
+const std::string toolarge = refusal(0);
+const std::string notnumber = refusal(1);
 
 TEST(Getzb, Thresholds) {
   const struct {
