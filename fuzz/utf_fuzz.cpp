@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/number.h"
-#include "console/utf16.h"
-#include "console/utf8.h"
+#include "console/text/number.h"
+#include "console/text/utf16.h"
+#include "console/text/utf8.h"
 
 namespace {
 

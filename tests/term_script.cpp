@@ -1,8 +1,8 @@
 // The platform under term.h for the loop's in-process tests: answers from the
 // script, the screen into its record.
 #include "term_script.h"
-#include "console/term.h"
-#include "console/term_platform.h"
+#include "console/term/term.h"
+#include "console/term/platform.h"
 
 namespace term {
 

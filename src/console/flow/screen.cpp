@@ -1,4 +1,4 @@
-#include "console/screen.h"
+#include "console/flow/screen.h"
 
 #include <algorithm>
 #include <array>
@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/number.h"
-#include "console/table.h"
-#include "console/term.h"
+#include "console/text/number.h"
+#include "console/text/table.h"
+#include "console/term/term.h"
 #include "sizing/sizing.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "console/loop.h"
+#include "console/flow/loop.h"
 
-#include "console/screen.h"
-#include "console/term.h"
+#include "console/flow/screen.h"
+#include "console/term/term.h"
 
 int print_main() {
   const bool screen = term::screen();

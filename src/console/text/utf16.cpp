@@ -1,6 +1,6 @@
-#include "console/utf16.h"
+#include "console/text/utf16.h"
 
-#include "console/utf8.h"
+#include "console/text/utf8.h"
 
 namespace utf16 {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/table.h"
+#include "console/text/table.h"
 
 #include <algorithm>
 

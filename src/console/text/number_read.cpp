@@ -7,9 +7,9 @@
 #include <iterator>
 #include <limits>
 
-#include "console/number.h"
-#include "console/ucd.h"
-#include "console/utf8.h"
+#include "console/text/number.h"
+#include "console/text/ucd.h"
+#include "console/text/utf8.h"
 
 namespace num {
 namespace {

@@ -15,9 +15,9 @@
 #include <optional>
 #include <string>
 
-#include "console/term.h"
-#include "console/term_platform.h"
-#include "console/utf16.h"
+#include "console/term/term.h"
+#include "console/term/platform.h"
+#include "console/text/utf16.h"
 
 namespace term {
 namespace {

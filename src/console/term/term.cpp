@@ -1,6 +1,6 @@
-#include "console/term.h"
+#include "console/term/term.h"
 
-#include "console/term_platform.h"
+#include "console/term/platform.h"
 
 namespace term {
 namespace {

@@ -6,8 +6,8 @@
 #endif
 #include <cstring>
 
-#include "console/term.h"
-#include "console/term_platform.h"
+#include "console/term/term.h"
+#include "console/term/platform.h"
 
 namespace term {
 namespace {

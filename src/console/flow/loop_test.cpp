@@ -1,4 +1,4 @@
-#include "console/loop.h"
+#include "console/flow/loop.h"
 
 #include <gtest/gtest.h>
 

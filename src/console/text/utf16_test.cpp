@@ -1,11 +1,11 @@
-#include "console/utf16.h"
+#include "console/text/utf16.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "console/number.h"
+#include "console/text/number.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "console/number.h"
+#include "console/text/number.h"
 
 namespace num {
 
