@@ -1,12 +1,16 @@
 // The platform under term.h for the loop's in-process tests: answers from the
-// script, the screen into its record.
+// script, the screen into its record. Like the real terminals it makes no
+// write at all for empty text.
 #include "term_script.h"
-#include "console/term/term.h"
 #include "console/term/platform.h"
+#include "console/term/term.h"
 
 namespace term {
 
-bool platform::show(std::string_view text) {
+bool platform::show(std::span<std::string_view> texts) {
+  std::string text;
+  for (const std::string_view t : texts) text += t;
+  if (text.empty()) return true;
   if (script::writable-- <= 0) return false;
   script::shown += text;
   return true;
@@ -19,8 +23,8 @@ std::optional<std::string> platform::line() {
   return line;
 }
 
-bool screen() { return true; }
+bool platform::output_is_terminal() { return true; }
 
-void clear() { write("[clear]"); }
+void platform::clear() { gather("[clear]"); }
 
 }  // namespace term

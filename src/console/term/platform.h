@@ -1,18 +1,28 @@
-// term::platform: what each platform's terminal file provides under term.h's
-// gathering of output (term.cpp): showing text now and reading a line.
+// term::platform: everything a platform's terminal file provides
+// (term_posix.cpp, term_windows.cpp, and the loop tests' stand-in), under the
+// gathering of term.h (term.cpp). Only these files know the platform.
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace term::platform {
 
-// Shows text on the screen at once; false when output cannot be written.
-bool show(std::string_view text);
+// Shows the texts on the screen at once, in order; false when output cannot be
+// written. Empty text writes nothing. The texts may be consumed on the way.
+bool show(std::span<std::string_view> texts);
 
 // The next line of input without its line end; the last one may lack it.
 // Nothing at the end of input or when it cannot be read.
 std::optional<std::string> line();
+
+// Whether output goes to a terminal, which clear can blank, rather than to a
+// file or a pipe.
+bool output_is_terminal();
+
+// Blanks the terminal.
+void clear();
 
 }  // namespace term::platform

@@ -1,7 +1,7 @@
-// term, the terminal: the only part of the program that knows the platform.
-//
-// Text is UTF-8. What the program writes is gathered and goes to the screen
-// in one piece when it next asks, or when it flushes at the end.
+// term, the terminal as the program uses it: text gathered for the screen,
+// shown in one piece when the program next asks or flushes, and the lines
+// typed at its prompts. Text is UTF-8. What each platform provides under it
+// is in term/platform.h.
 #pragma once
 
 #include <optional>
@@ -10,22 +10,19 @@
 
 namespace term {
 
-// Adds text to what the screen shows next.
-void write(std::string_view text);
+// Adds text to what the screen shows next, by reference: the text must stay
+// as it is until then (the program's fixed texts do).
+void gather(std::string_view text);
 
-// Shows what was written and the prompt, and reads the line typed after it,
+// The same for text made on the spot, which is copied.
+void gather_copy(std::string_view text);
+
+// Shows what was gathered and the prompt, and reads the line typed after it,
 // without its line end. Nothing when input ends or cannot be read (the line on
 // the screen is ended then), or when output cannot be written.
 std::optional<std::string> ask(std::string_view prompt);
 
-// Shows what was written; false when output cannot be written.
+// Shows what was gathered; false when output cannot be written.
 bool flush();
-
-// Whether output goes to a screen, which clear can blank, rather than to a
-// file or a pipe.
-bool screen();
-
-// Blanks the screen.
-void clear();
 
 }  // namespace term

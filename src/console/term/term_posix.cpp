@@ -1,13 +1,16 @@
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #ifndef __wasi__  // WASI has no signals
 #include <csignal>
 #endif
 #include <cstring>
 
-#include "console/term/term.h"
 #include "console/term/platform.h"
+#include "console/term/term.h"
 
 namespace term {
 namespace {
@@ -52,24 +55,37 @@ std::optional<std::string> platform::line() {
   }
 }
 
-bool platform::show(std::string_view text) {
+bool platform::show(std::span<std::string_view> texts) {
 #ifndef __wasi__
   // A reader that has gone is a failed write, not the end of the process.
   static const bool quiet = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
   (void)quiet;
 #endif
-  while (!text.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+  // The texts go out where they stand, as many as one call takes.
+  std::array<iovec, 16> iov{};
+  for (;;) {
+    while (!texts.empty() && texts.front().empty()) texts = texts.subspan(1);
+    if (texts.empty()) return true;
+    const std::size_t count = std::min(texts.size(), iov.size());
+    for (std::size_t k = 0; k < count; ++k) {
+      iov[k] = {const_cast<char*>(texts[k].data()), texts[k].size()};  // NOLINT: writev only reads
+    }
+    const ssize_t n = ::writev(STDOUT_FILENO, iov.data(), static_cast<int>(count));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;  // closed, or nobody reads any more
-    text.remove_prefix(static_cast<std::size_t>(n));
+    // Past what was written, which may end inside a text.
+    for (auto left = static_cast<std::size_t>(n); left > 0;) {
+      const std::size_t k = std::min(left, texts.front().size());
+      texts.front().remove_prefix(k);
+      left -= k;
+      if (texts.front().empty()) texts = texts.subspan(1);
+    }
   }
-  return true;
 }
 
-bool screen() { return ::isatty(STDOUT_FILENO) != 0; }
+bool platform::output_is_terminal() { return ::isatty(STDOUT_FILENO) != 0; }
 
 // Cursor home, erase the screen, erase the scroll-back.
-void clear() { write("\x1b[H\x1b[2J\x1b[3J"); }
+void platform::clear() { gather("\x1b[H\x1b[2J\x1b[3J"); }
 
 }  // namespace term
