@@ -16,11 +16,12 @@ bool platform::show(std::span<std::string_view> texts) {
   return true;
 }
 
-std::optional<std::string> platform::line() {
+std::optional<std::string_view> platform::line() {
+  static std::string last;  // the line returned, until the next call
   if (script::answers.empty()) return std::nullopt;
-  std::string line = script::answers.front();
+  last = script::answers.front();
   script::answers.erase(script::answers.begin());
-  return line;
+  return last;
 }
 
 bool platform::output_is_terminal() { return true; }

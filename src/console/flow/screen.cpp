@@ -47,9 +47,10 @@ constexpr std::array<table::column, 7> columns = {{{"AA", "7.5cm"},
                                                    {"E", "20 cm"},
                                                    {"F", "22.5cm"}}};
 
-// The sheet and the table under it, the same on every pass.
+// The end of the result lines, the sheet and the table under it, the same on
+// every pass.
 const std::string& reference() {
-  static const std::string text = std::string(sheet) + table::render(columns) + "\n";
+  static const std::string text = "\n" + std::string(sheet) + table::render(columns) + "\n";
   return text;
 }
 
@@ -68,7 +69,6 @@ bool sizes(std::string_view upline, std::string_view downline) {
   term::gather("\n转换英寸为");
   term::gather_copy(std::to_string(ys));
   term::gather(zb);
-  term::gather("\n");
   term::gather(reference());
   return true;
 }
@@ -76,9 +76,10 @@ bool sizes(std::string_view upline, std::string_view downline) {
 }  // namespace
 
 bool core() {
-  const std::optional<std::string> up = term::ask(head);
-  if (!up) return false;
-  const std::optional<std::string> down = term::ask("请输入您的下胸围:");
+  std::optional<std::string_view> answer = term::ask(head);
+  if (!answer) return false;
+  const std::string up(*answer);  // the next ask takes the view's place
+  const std::optional<std::string_view> down = term::ask("请输入您的下胸围:");
   if (!down) return false;
   term::gather(rule);
   // Whatever fails part-way, running out of memory on a huge answer say,
@@ -87,11 +88,11 @@ bool core() {
   bool done = false;
 #if defined(__cpp_exceptions)
   try {
-    done = sizes(*up, *down);
+    done = sizes(up, *down);
   } catch (...) {
   }
 #else
-  done = sizes(*up, *down);
+  done = sizes(up, *down);
 #endif
   if (!done) term::gather("请输入数字或者小数类型的围度 如：70.5\n");
   return true;

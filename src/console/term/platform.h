@@ -14,9 +14,10 @@ namespace term::platform {
 // written. Empty text writes nothing. The texts may be consumed on the way.
 bool show(std::span<std::string_view> texts);
 
-// The next line of input without its line end; the last one may lack it.
-// Nothing at the end of input or when it cannot be read.
-std::optional<std::string> line();
+// The next line of input without its line end (the last one may lack it),
+// valid until the next call. Nothing at the end of input or when it cannot be
+// read.
+std::optional<std::string_view> line();
 
 // Whether output goes to a terminal, which clear can blank, rather than to a
 // file or a pipe.

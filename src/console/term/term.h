@@ -14,13 +14,14 @@ namespace term {
 // as it is until then (the program's fixed texts do).
 void gather(std::string_view text);
 
-// The same for text made on the spot, which is copied.
-void gather_copy(std::string_view text);
+// The same for text made on the spot, which the terminal keeps until then.
+void gather_copy(std::string text);
 
 // Shows what was gathered and the prompt, and reads the line typed after it,
-// without its line end. Nothing when input ends or cannot be read (the line on
-// the screen is ended then), or when output cannot be written.
-std::optional<std::string> ask(std::string_view prompt);
+// without its line end, valid until the next ask. Nothing when input ends or
+// cannot be read (the line on the screen is ended then), or when output cannot
+// be written.
+std::optional<std::string_view> ask(std::string_view prompt);
 
 // Shows what was gathered; false when output cannot be written.
 bool flush();

@@ -15,43 +15,39 @@
 namespace term {
 namespace {
 
-// Input read but not yet taken: in[used, have).
-char in[1 << 14];
-std::size_t used = 0, have = 0;
-
-// Reads more input into in, after what is left of it: what read gives, more
-// than zero unless at the end of input or on an error.
-ssize_t fill() {
-  std::memmove(in, in + used, have - used);
-  have -= used;
-  used = 0;
-  ssize_t n = 0;
-  do {
-    n = ::read(STDIN_FILENO, in + have, sizeof in - have);
-  } while (n < 0 && errno == EINTR);
-  if (n > 0) have += static_cast<std::size_t>(n);
-  return n;
-}
+// Input read but not yet taken: in[used, in.size()). It grows to hold the
+// longest line, and keeps its room.
+std::string in;
+std::size_t used = 0;
 
 }  // namespace
 
-std::optional<std::string> platform::line() {
-  std::string text;
+std::optional<std::string_view> platform::line() {
+  std::size_t from = used;  // where the line end may be
   for (;;) {
-    const char* begin = in + used;
-    if (const void* nl = std::memchr(begin, '\n', have - used)) {
-      const auto n = static_cast<std::size_t>(static_cast<const char*>(nl) - begin);
-      text.append(begin, n);
-      used += n + 1;
+    if (const void* nl = std::memchr(in.data() + from, '\n', in.size() - from)) {
+      const auto end = static_cast<std::size_t>(static_cast<const char*>(nl) - in.data());
+      std::string_view text(in.data() + used, end - used);
+      used = end + 1;
       // A carriage return is part of the line end only before a line feed.
-      if (!text.empty() && text.back() == '\r') text.pop_back();
+      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
       return text;
     }
-    text.append(begin, have - used);
-    used = have;
-    const ssize_t n = fill();
-    if (n < 0 || (n == 0 && text.empty())) return std::nullopt;
-    if (n == 0) return text;
+    // Read more after what is left, into at least as much room again.
+    in.erase(0, used);
+    used = 0;
+    from = in.size();
+    in.resize(std::max<std::size_t>(2 * from, 1 << 14));
+    ssize_t n = 0;
+    do {
+      n = ::read(STDIN_FILENO, in.data() + from, in.size() - from);
+    } while (n < 0 && errno == EINTR);
+    in.resize(from + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    if (n < 0 || (n == 0 && from == 0)) return std::nullopt;
+    if (n == 0) {  // the last line, without its line end
+      used = from;
+      return std::string_view(in.data(), from);
+    }
   }
 }
 
@@ -62,25 +58,30 @@ bool platform::show(std::span<std::string_view> texts) {
   (void)quiet;
 #endif
   // The texts go out where they stand, as many as one call takes.
-  std::array<iovec, 16> iov{};
-  for (;;) {
-    while (!texts.empty() && texts.front().empty()) texts = texts.subspan(1);
-    if (texts.empty()) return true;
+  std::array<iovec, 16> iov;  // filled below, as far as used
+  while (!texts.empty()) {
     const std::size_t count = std::min(texts.size(), iov.size());
+    std::size_t size = 0;
     for (std::size_t k = 0; k < count; ++k) {
       iov[k] = {const_cast<char*>(texts[k].data()), texts[k].size()};  // NOLINT: writev only reads
+      size += texts[k].size();
     }
-    const ssize_t n = ::writev(STDOUT_FILENO, iov.data(), static_cast<int>(count));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;  // closed, or nobody reads any more
+    ssize_t n = 0;
+    if (size > 0) {
+      n = ::writev(STDOUT_FILENO, iov.data(), static_cast<int>(count));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;  // closed, or nobody reads any more
+      if (static_cast<std::size_t>(n) == size && count == texts.size()) return true;
+    }
     // Past what was written, which may end inside a text.
-    for (auto left = static_cast<std::size_t>(n); left > 0;) {
-      const std::size_t k = std::min(left, texts.front().size());
-      texts.front().remove_prefix(k);
-      left -= k;
-      if (texts.front().empty()) texts = texts.subspan(1);
+    auto done = static_cast<std::size_t>(n);
+    while (!texts.empty() && done >= texts.front().size()) {
+      done -= texts.front().size();
+      texts = texts.subspan(1);
     }
+    if (done > 0) texts.front().remove_prefix(done);
   }
+  return true;
 }
 
 bool platform::output_is_terminal() { return ::isatty(STDOUT_FILENO) != 0; }

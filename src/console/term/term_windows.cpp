@@ -103,14 +103,21 @@ bool platform::show(std::span<std::string_view> texts) {
   return put(out, bytes.data(), bytes.size(), false);
 }
 
-std::optional<std::string> platform::line() {
+std::optional<std::string_view> platform::line() {
+  static std::string last;  // the line returned, until the next call
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-  if (!console(in)) return byte_line();
-  // Only a waiting prompt can be interrupted, so the handler is there just then.
-  SetConsoleCtrlHandler(interrupted, TRUE);
-  std::optional<std::string> line = console_line(in);
-  SetConsoleCtrlHandler(interrupted, FALSE);
-  return line;
+  std::optional<std::string> line;
+  if (console(in)) {
+    // Only a waiting prompt can be interrupted, so the handler is there just then.
+    SetConsoleCtrlHandler(interrupted, TRUE);
+    line = console_line(in);
+    SetConsoleCtrlHandler(interrupted, FALSE);
+  } else {
+    line = byte_line();
+  }
+  if (!line) return std::nullopt;
+  last = std::move(*line);
+  return last;
 }
 
 bool platform::output_is_terminal() { return console(GetStdHandle(STD_OUTPUT_HANDLE)); }
