@@ -63,12 +63,8 @@ bool sizes(std::string_view upline, std::string_view downline) {
   const double result = *up - *down;
   const std::string_view zb = getzb(result);
   const int ys = getyscc(*down);
-  term::gather("您的尺寸：\n国际标准为");
-  term::gather_copy(num::format(*down));
-  term::gather(zb);
-  term::gather("\n转换英寸为");
-  term::gather_copy(std::to_string(ys));
-  term::gather(zb);
+  term::gather_copy(
+      {"您的尺寸：\n国际标准为", num::format(*down), zb, "\n转换英寸为", std::to_string(ys), zb});
   term::gather(reference());
   return true;
 }

@@ -8,21 +8,30 @@
 namespace term {
 namespace {
 
-// What the screen shows next, in order, and the copied texts among it, which
-// stay where they are until then. Their room is kept from one prompt to the next.
+// What the screen shows next, in order.
 std::vector<std::string_view> pieces;
+// Room for the copied texts among them: the first `copied` hold text still
+// to be shown. A deque's elements stay where they are, and each keeps its
+// capacity from one prompt to the next.
 std::deque<std::string> copies;
+std::size_t copied = 0;
 
 }  // namespace
 
 void gather(std::string_view text) { pieces.push_back(text); }
 
-void gather_copy(std::string text) { pieces.emplace_back(copies.emplace_back(std::move(text))); }
+void gather_copy(std::initializer_list<std::string_view> parts) {
+  if (copied == copies.size()) copies.emplace_back();
+  std::string& text = copies[copied++];
+  text.clear();
+  for (const std::string_view part : parts) text += part;
+  pieces.emplace_back(text);
+}
 
 bool flush() {
   const bool ok = platform::show(pieces);
   pieces.clear();
-  copies.clear();
+  copied = 0;
   return ok;
 }
 

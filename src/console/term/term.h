@@ -4,6 +4,7 @@
 // is in term/platform.h.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,8 +15,8 @@ namespace term {
 // as it is until then (the program's fixed texts do).
 void gather(std::string_view text);
 
-// The same for text made on the spot, which the terminal keeps until then.
-void gather_copy(std::string text);
+// The same for text made on the spot: the parts, joined, are copied.
+void gather_copy(std::initializer_list<std::string_view> parts);
 
 // Shows what was gathered and the prompt, and reads the line typed after it,
 // without its line end, valid until the next ask. Nothing when input ends or

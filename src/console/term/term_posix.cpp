@@ -15,39 +15,36 @@
 namespace term {
 namespace {
 
-// Input read but not yet taken: in[used, in.size()). It grows to hold the
-// longest line, and keeps its room.
-std::string in;
-std::size_t used = 0;
+// Input read but not yet taken: in[used, have); and a line that spans reads,
+// as far as it has come.
+char in[1 << 14];
+std::size_t used = 0, have = 0;
+std::string spill;
 
 }  // namespace
 
 std::optional<std::string_view> platform::line() {
-  std::size_t from = used;  // where the line end may be
+  spill.clear();
   for (;;) {
-    if (const void* nl = std::memchr(in.data() + from, '\n', in.size() - from)) {
-      const auto end = static_cast<std::size_t>(static_cast<const char*>(nl) - in.data());
-      std::string_view text(in.data() + used, end - used);
-      used = end + 1;
+    const char* begin = in + used;
+    if (const void* nl = std::memchr(begin, '\n', have - used)) {
+      const auto n = static_cast<std::size_t>(static_cast<const char*>(nl) - begin);
+      used += n + 1;
+      std::string_view text(begin, n);
+      if (!spill.empty()) text = spill.append(text);
       // A carriage return is part of the line end only before a line feed.
       if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
       return text;
     }
-    // Read more after what is left, into at least as much room again.
-    in.erase(0, used);
-    used = 0;
-    from = in.size();
-    in.resize(std::max<std::size_t>(2 * from, 1 << 14));
+    spill.append(begin, have - used);
+    used = have = 0;
     ssize_t n = 0;
     do {
-      n = ::read(STDIN_FILENO, in.data() + from, in.size() - from);
+      n = ::read(STDIN_FILENO, in, sizeof in);
     } while (n < 0 && errno == EINTR);
-    in.resize(from + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
-    if (n < 0 || (n == 0 && from == 0)) return std::nullopt;
-    if (n == 0) {  // the last line, without its line end
-      used = from;
-      return std::string_view(in.data(), from);
-    }
+    if (n > 0) have = static_cast<std::size_t>(n);
+    if (n < 0 || (n == 0 && spill.empty())) return std::nullopt;
+    if (n == 0) return spill;  // the last line, without its line end
   }
 }
 
