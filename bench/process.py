@@ -96,6 +96,13 @@ def main():
             f.write("85\n75\nn\n")
         passes_input(many, args.passes)
         cmds = [args.floor, *programs.values()]
+        # The floor is a fair measure only while it writes the same bytes.
+        with open(one, "rb") as stdin:
+            floor_out = subprocess.run([args.floor], stdin=stdin, capture_output=True).stdout
+        for name, p in programs.items():
+            with open(one, "rb") as stdin:
+                if subprocess.run([p], stdin=stdin, capture_output=True).stdout != floor_out:
+                    print(f"  {name}: writes other bytes than the floor for one session")
 
         s = interleaved(cmds, one, args.runs)
         print(f"one session (85, 75, n), median of {args.runs}: floor {s[args.floor] * 1e3:.3f} ms")
