@@ -60,7 +60,7 @@ bool platform::show(std::span<std::string_view> texts) {
     const std::size_t count = std::min(texts.size(), iov.size());
     std::size_t size = 0;
     for (std::size_t k = 0; k < count; ++k) {
-      iov[k] = {const_cast<char*>(texts[k].data()), texts[k].size()};  // NOLINT: writev only reads
+      iov[k] = {const_cast<char*>(texts[k].data()), texts[k].size()};  // writev only reads
       size += texts[k].size();
     }
     ssize_t n = 0;
