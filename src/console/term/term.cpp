@@ -1,6 +1,6 @@
 #include "console/term/term.h"
 
-#include <deque>
+#include <list>
 #include <vector>
 
 #include "console/term/platform.h"
@@ -10,19 +10,19 @@ namespace {
 
 // What the screen shows next, in order.
 std::vector<std::string_view> pieces;
-// Room for the copied texts among them: the first `copied` hold text still
-// to be shown. A deque's elements stay where they are, and each keeps its
-// capacity from one prompt to the next.
-std::deque<std::string> copies;
-std::size_t copied = 0;
+// Room for the copied texts among them, from the first up to unused: a list's
+// elements stay where they are, and each keeps its capacity from one prompt
+// to the next.
+std::list<std::string> copies;
+auto unused = copies.begin();
 
 }  // namespace
 
 void gather(std::string_view text) { pieces.push_back(text); }
 
 void gather_copy(std::initializer_list<std::string_view> parts) {
-  if (copied == copies.size()) copies.emplace_back();
-  std::string& text = copies[copied++];
+  if (unused == copies.end()) unused = copies.emplace(unused);
+  std::string& text = *unused++;
   text.clear();
   for (const std::string_view part : parts) text += part;
   pieces.emplace_back(text);
@@ -31,7 +31,7 @@ void gather_copy(std::initializer_list<std::string_view> parts) {
 bool flush() {
   const bool ok = platform::show(pieces);
   pieces.clear();
-  copied = 0;
+  unused = copies.begin();
   return ok;
 }
 
