@@ -42,9 +42,11 @@ std::string shown(std::vector<std::string_view> texts, bool& ok, bool read = tru
 // More texts than one call writes, empty ones among them, and one larger than
 // a pipe holds: all of it, in order.
 TEST(PosixShow, ShowsEveryTextInOrder) {
-  std::vector<std::string> owned;
-  for (int i = 0; i < 40; ++i) owned.push_back(i % 7 == 3 ? "" : std::to_string(i) + ",");
-  owned.push_back(std::string(200000, 'x'));
+  std::vector<std::string> owned(40);
+  for (int i = 0; i < 40; ++i) {
+    if (i % 7 != 3) owned[i] = std::to_string(i) + ",";
+  }
+  owned.emplace_back(200000, 'x');
   owned.emplace_back("end");
   std::string whole;
   for (const std::string& s : owned) whole += s;
