@@ -12,7 +12,8 @@ namespace {
 std::vector<std::string_view> pieces;
 // Room for the copied texts among them, from the first up to unused: a list's
 // elements stay where they are, and each keeps its capacity from one prompt
-// to the next.
+// to the next, so a pass allocates nothing (a list rather than a deque: about
+// 25 instructions a pass fewer to step through).
 std::list<std::string> copies;
 auto unused = copies.begin();
 

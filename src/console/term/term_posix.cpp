@@ -68,6 +68,8 @@ bool platform::show(std::span<std::string_view> texts) {
       n = ::writev(STDOUT_FILENO, iov.data(), static_cast<int>(count));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return false;  // closed, or nobody reads any more
+      // All of it at once, as nearly always: done, without stepping past each
+      // text (about 100 instructions a pass, by callgrind).
       if (static_cast<std::size_t>(n) == size && count == texts.size()) return true;
     }
     // Past what was written, which may end inside a text.
