@@ -94,7 +94,7 @@ tidy: build windows
 	    --extra-arg=-I$(CURDIR)/tests
 	clang-tidy -p build/windows --quiet --extra-arg=-Wno-unknown-warning-option \
 	  --extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-isystem$(MINGW_CXX_INCLUDE) \
-	  --extra-arg=-isystem$(MINGW_CXX_INCLUDE)/x86_64-w64-mingw32 src/console/term_windows.cpp
+	  --extra-arg=-isystem$(MINGW_CXX_INCLUDE)/x86_64-w64-mingw32 src/console/term/term_windows.cpp
 
 clean:
 	rm -rf build

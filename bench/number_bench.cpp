@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/number.h"
+#include "console/text/number.h"
 
 namespace {
 

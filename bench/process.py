@@ -4,9 +4,11 @@
     process.py FLOOR NAME=PROGRAM [NAME=PROGRAM ...] [--runs N] [--passes N]
 
 For each program: a whole session (85, 75, n) as a process, wall time and
-instructions (callgrind, loader included); PASSES passes chained with "y" in
-one process, output to /dev/null; and the peak memory of that long run. The
-first program is held to the bounds; the others are printed beside it.
+instructions (callgrind, loader included); the instructions of one pass, the
+difference of a 3000-pass and a 1000-pass run over 2000, start-up and loader
+cancelled out; PASSES passes chained with "y" in one process, output to
+/dev/null; and the peak memory of that long run. The first program is held to
+the bounds; the others are printed beside it.
 """
 import argparse
 import os
@@ -17,7 +19,7 @@ import subprocess
 import tempfile
 import time
 
-BOUNDS = {"session": 1.0, "passes": 1.1, "peak_mib": 1.0}
+BOUNDS = {"session": 1.0, "passes": 1.1, "peak_mib": 1.0, "pass_instructions": 800}
 
 
 def timed(cmd, stdin_path):
@@ -45,6 +47,23 @@ def instructions(cmd, stdin_path, tmp):
                            stdin=stdin, stdout=devnull, stderr=subprocess.PIPE, text=True, check=False)
     m = re.search(r"Collected : (\d+)", r.stderr)
     return int(m.group(1)) if m else None
+
+
+def passes_input(path, passes):
+    with open(path, "w") as f:
+        f.write("85\n75\ny\n" * (passes - 1) + "85\n75\nn\n")
+
+
+def pass_instructions(cmd, tmp):
+    """Instructions of one pass: (3000 passes - 1000 passes) / 2000, by callgrind."""
+    counts = []
+    for passes in (1000, 3000):
+        path = os.path.join(tmp, f"passes{passes}")
+        passes_input(path, passes)
+        counts.append(instructions(cmd, path, tmp))
+    if None in counts:
+        return None
+    return (counts[1] - counts[0]) / 2000
 
 
 def peak_kib(cmd, stdin_path):
@@ -75,9 +94,15 @@ def main():
         many = os.path.join(tmp, "many")
         with open(one, "w") as f:
             f.write("85\n75\nn\n")
-        with open(many, "w") as f:
-            f.write("85\n75\ny\n" * (args.passes - 1) + "85\n75\nn\n")
+        passes_input(many, args.passes)
         cmds = [args.floor, *programs.values()]
+        # The floor is a fair measure only while it writes the same bytes.
+        with open(one, "rb") as stdin:
+            floor_out = subprocess.run([args.floor], stdin=stdin, capture_output=True).stdout
+        for name, p in programs.items():
+            with open(one, "rb") as stdin:
+                if subprocess.run([p], stdin=stdin, capture_output=True).stdout != floor_out:
+                    print(f"  {name}: writes other bytes than the floor for one session")
 
         s = interleaved(cmds, one, args.runs)
         print(f"one session (85, 75, n), median of {args.runs}: floor {s[args.floor] * 1e3:.3f} ms")
@@ -92,6 +117,12 @@ def main():
             for name, p in programs.items():
                 ci = instructions(p, one, tmp)
                 print(f"  {name}: {ci}, ratio {ci / fi:.3f}")
+            fp = pass_instructions(args.floor, tmp)
+            print(f"one pass, instructions (callgrind, 3000 passes less 1000, over 2000): floor {fp:.0f}")
+            for name, p in programs.items():
+                pi = pass_instructions(p, tmp)
+                print(f"  {name}: {pi:.0f}, ratio {pi / fp:.2f}"
+                      + (f" ({verdict(pi, BOUNDS['pass_instructions'])})" if name == first else ""))
 
         runs = max(3, args.runs // 4)
         m = interleaved(cmds, many, runs)

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/number.h"
-#include "console/utf16.h"
-#include "console/utf8.h"
+#include "console/text/number.h"
+#include "console/text/utf16.h"
+#include "console/text/utf8.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::u16string wide = utf16::from_utf8(bytes);
   if (valid && utf16::to_utf8(wide) != bytes) std::abort();
 
-  // Any UTF-16 converts; without unpaired surrogates it comes back unchanged.
+  // Any UTF-16 converts; without unpaired surrogates it comes back unchanged,
   std::u16string units(size / 2, u'\0');
   for (std::size_t k = 0; k < units.size(); ++k) {
     units[k] = static_cast<char16_t>(data[2 * k] | (data[2 * k + 1] << 8));
@@ -56,6 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (paired && utf16::from_utf8(narrow) != units) std::abort();
+  // and whatever it was, the UTF-8 is well-formed
+  for (std::size_t i = 0; i < narrow.size();) {
+    char32_t cp = 0;
+    if (!utf8::next(narrow, i, cp)) std::abort();
+  }
   if (!paired && num::parse(narrow)) std::abort();  // a lone surrogate never reads as a number
   return 0;
 }

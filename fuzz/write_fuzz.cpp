@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/number.h"
+#include "console/text/number.h"
 #include "number_layout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

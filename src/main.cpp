@@ -1,3 +1,3 @@
-#include "console/loop.h"
+#include "console/flow/loop.h"
 
 int main() { return print_main(); }

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/console/ucd_tables.h from the Unicode Character Database.
+"""Writes src/console/text/ucd_tables.h from the Unicode Character Database.
 
 The answer reader treats as white space every character outside ASCII of
 general category Zs or bidirectional class WS, B or S, and reads every
@@ -16,7 +16,7 @@ import re
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-TABLE = ROOT / "src" / "console" / "ucd_tables.h"
+TABLE = ROOT / "src" / "console" / "text" / "ucd_tables.h"
 
 
 def version(ucd):

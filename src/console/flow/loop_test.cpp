@@ -1,4 +1,4 @@
-#include "console/loop.h"
+#include "console/flow/loop.h"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +38,14 @@ TEST(Loop, EndOfInputAtAnyPromptIsStatusOne) {
   EXPECT_EQ(script::shown, worked + "\n");
 }
 
-// Output fails at the first prompt, at each later one, or only at the very
-// end after a declined repeat: status 1 every time.
+// Output fails at the first prompt or at a later one: status 1 every time.
+// A session writes once per prompt and nothing after the last one.
 TEST(Loop, OutputThatCannotBeWrittenIsStatusOne) {
-  for (int writable = 0; writable < 4; ++writable) {
+  for (int writable = 0; writable < 3; ++writable) {
     EXPECT_EQ(run({"85", "75", "n"}, writable), 1) << writable;
   }
-  EXPECT_EQ(run({"85", "75", "n"}, 4), 0);
+  EXPECT_EQ(run({"85", "75", "n"}, 3), 0);
+  EXPECT_EQ(script::shown, worked);
 }
 
 }  // namespace

@@ -15,9 +15,9 @@
 #include <optional>
 #include <string>
 
-#include "console/term.h"
-#include "console/term_platform.h"
-#include "console/utf16.h"
+#include "console/term/platform.h"
+#include "console/term/term.h"
+#include "console/text/utf16.h"
 
 namespace term {
 namespace {
@@ -27,15 +27,8 @@ bool console(HANDLE h) {
   return GetConsoleMode(h, &mode) != 0;
 }
 
-// Set once the interrupt handler runs, which ends the process right after.
-HANDLE interrupt_seen() {
-  static const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  return event;
-}
-
 // Ends the process the way Windows ends one that a Ctrl+C stops.
 BOOL WINAPI interrupted(DWORD) {
-  SetEvent(interrupt_seen());
   ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
   return TRUE;
 }
@@ -62,12 +55,13 @@ std::optional<std::string> console_line(HANDLE in) {
   char16_t buf[4096];
   do {
     DWORD got = 0;
+    SetLastError(ERROR_SUCCESS);
     if (!ReadConsoleW(in, buf, sizeof buf / sizeof buf[0], &got, nullptr) || got == 0) {
-      // A read that Ctrl+C breaks off returns empty while the handler starts
-      // on a thread of its own; let it end the process with its status.
-      // Without a console there is no handler to wait for.
-      if (console(in) && WaitForSingleObject(interrupt_seen(), 500) == WAIT_OBJECT_0) {
-        Sleep(INFINITE);
+      // A read that Ctrl+C breaks off comes back aborted while the handler
+      // starts on a thread of its own; it ends the process with its status,
+      // however long it takes to get there.
+      if (GetLastError() == ERROR_OPERATION_ABORTED) {
+        for (;;) Sleep(INFINITE);
       }
       return std::nullopt;
     }
@@ -91,7 +85,9 @@ std::optional<std::string> byte_line() {
 
 }  // namespace
 
-bool platform::show(std::string_view text) {
+bool platform::show(std::span<std::string_view> texts) {
+  std::string text;
+  for (const std::string_view t : texts) text += t;
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (console(out)) {
     const std::u16string wide = utf16::from_utf8(text);
@@ -107,20 +103,27 @@ bool platform::show(std::string_view text) {
   return put(out, bytes.data(), bytes.size(), false);
 }
 
-std::optional<std::string> platform::line() {
+std::optional<std::string_view> platform::line() {
+  static std::string last;  // the line returned, until the next call
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-  if (!console(in)) return byte_line();
-  // Only a waiting prompt can be interrupted, so the handler is there just then.
-  SetConsoleCtrlHandler(interrupted, TRUE);
-  std::optional<std::string> line = console_line(in);
-  SetConsoleCtrlHandler(interrupted, FALSE);
-  return line;
+  std::optional<std::string> line;
+  if (console(in)) {
+    // Only a waiting prompt can be interrupted, so the handler is there just then.
+    SetConsoleCtrlHandler(interrupted, TRUE);
+    line = console_line(in);
+    SetConsoleCtrlHandler(interrupted, FALSE);
+  } else {
+    line = byte_line();
+  }
+  if (!line) return std::nullopt;
+  last = std::move(*line);
+  return last;
 }
 
-bool screen() { return console(GetStdHandle(STD_OUTPUT_HANDLE)); }
+bool platform::output_is_terminal() { return console(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 // cls blanks the console itself, so what is gathered goes out first.
-void clear() {
+void platform::clear() {
   (void)flush();
   (void)std::system("cls");  // NOLINT(cert-env33-c): a fixed command, no outside input
 }

@@ -1,6 +1,6 @@
-#include "console/utf16.h"
+#include "console/text/utf16.h"
 
-#include "console/utf8.h"
+#include "console/text/utf8.h"
 
 namespace utf16 {
 namespace {
@@ -17,6 +17,8 @@ std::string to_utf8(std::u16string_view text) {
     char32_t cp = text[i];
     if (high(cp) && i + 1 < text.size() && low(text[i + 1])) {
       cp = 0x10000 + ((cp - 0xD800) << 10) + (text[++i] - 0xDC00);
+    } else if (high(cp) || low(cp)) {
+      cp = 0xFFFD;  // a surrogate without its other half
     }
     utf8::append(out, cp);
   }

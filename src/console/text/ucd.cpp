@@ -1,8 +1,8 @@
-#include "console/ucd.h"
+#include "console/text/ucd.h"
 
 #include <algorithm>
 
-#include "console/ucd_tables.h"
+#include "console/text/ucd_tables.h"
 
 namespace ucd {
 

@@ -1,11 +1,12 @@
-#include "console/utf16.h"
+#include "console/text/utf16.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "console/number.h"
+#include "console/text/number.h"
+#include "console/text/utf8.h"
 
 namespace {
 
@@ -20,16 +21,37 @@ TEST(Utf16, ToUtf8) {
       {u"国际标准为", "国际标准为"},
       {u"\U0001d7d6\U0001d7ce", "\U0001d7d6\U0001d7ce"},  // a surrogate pair each
       {u"\U0010ffff", "\U0010ffff"},
-      // unpaired surrogates keep their (invalid) three-byte form
-      {std::u16string(1, 0xD800), "\xed\xa0\x80"},
-      {std::u16string(1, 0xDFFF), "\xed\xbf\xbf"},
-      {u"8" + std::u16string(1, 0xDC00) + u"0",
-       "8\xed\xb0\x80"
-       "0"},
-      {std::u16string{0xD800, 0xD800, 0xDC00}, "\xed\xa0\x80\U00010000"},
-      {std::u16string{0xDC00, 0xD800}, "\xed\xb0\x80\xed\xa0\x80"},
+      // a surrogate without its other half is U+FFFD, alone, among other
+      // text, doubled, or in the wrong order
+      {std::u16string(1, 0xD800), "\ufffd"},
+      {std::u16string(1, 0xDFFF), "\ufffd"},
+      {u"8" + std::u16string(1, 0xDC00) + u"0", "8\ufffd0"},
+      {std::u16string{0xD800, 0xD800, 0xDC00}, "\ufffd\U00010000"},
+      {std::u16string{0xDC00, 0xD800}, "\ufffd\ufffd"},
+      {std::u16string{0xD83D, u'x', 0xDE00}, "\ufffdx\ufffd"},
   };
   for (const auto& c : cases) EXPECT_EQ(utf16::to_utf8(c.in), c.out);
+}
+
+// A view that ends between the two halves of a pair has only the first: the
+// unit after the view is not the text's, though it is there in memory.
+TEST(Utf16, ViewEndingInsideAPairStopsAtItsEnd) {
+  const std::u16string pair = u"\U00010000";
+  ASSERT_EQ(pair.size(), 2U);
+  EXPECT_EQ(utf16::to_utf8(std::u16string_view(pair.data(), 1)), "\ufffd");
+  EXPECT_EQ(utf16::to_utf8(std::u16string_view(u"7\xd800\xdc00", 2)), "7\ufffd");
+  EXPECT_EQ(utf16::to_utf8(std::u16string_view(pair).substr(1)), "\ufffd");
+}
+
+TEST(Utf16, ToUtf8IsAlwaysWellFormed) {
+  for (const std::u16string& s : {std::u16string(1, 0xD800), std::u16string{0xDBFF, 0xDBFF},
+                                  std::u16string{u'8', 0xDFFF, u'5'}}) {
+    const std::string bytes = utf16::to_utf8(s);
+    for (std::size_t i = 0; i < bytes.size();) {
+      char32_t cp = 0;
+      ASSERT_TRUE(utf8::next(bytes, i, cp)) << testing::PrintToString(bytes);
+    }
+  }
 }
 
 TEST(Utf16, UnpairedSurrogateMakesTheAnswerInvalid) {

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "console/number.h"
+#include "console/text/number.h"
 #include "number_layout.h"
 
 namespace {

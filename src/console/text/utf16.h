@@ -6,8 +6,9 @@
 
 namespace utf16 {
 
-// UTF-8 of the text. An unpaired surrogate keeps its three-byte form, which
-// no strict UTF-8 reader accepts, so an answer that holds one is invalid.
+// UTF-8 of the text, always well-formed: a surrogate without its other half
+// within the text becomes U+FFFD, the replacement character (so an answer
+// that holds one is not a number). Reads nothing past the end of the text.
 std::string to_utf8(std::u16string_view text);
 
 // UTF-16 of well-formed UTF-8 text; a malformed byte becomes U+FFFD.

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace table {
+
 // One column of the grid: its title and the cell below it, both ASCII.
 struct column {
   std::string_view title, cell;
@@ -12,4 +14,6 @@ struct column {
 
 // The five lines (rule, titles, rule, cells, rule) joined by line ends, with
 // none after the last.
-std::string table(std::span<const column> columns);
+std::string render(std::span<const column> columns);
+
+}  // namespace table

@@ -1,4 +1,4 @@
-#include "console/table.h"
+#include "console/text/table.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,14 @@
 namespace {
 
 TEST(Table, CupTable) {
-  constexpr std::array<column, 7> columns = {{{"AA", "7.5cm"},
-                                              {"A", "10cm"},
-                                              {"B", "12.5cm"},
-                                              {"C", "15 cm"},
-                                              {"D", "17.5cm"},
-                                              {"E", "20 cm"},
-                                              {"F", "22.5cm"}}};
-  EXPECT_EQ(table(columns),
+  constexpr std::array<table::column, 7> columns = {{{"AA", "7.5cm"},
+                                                     {"A", "10cm"},
+                                                     {"B", "12.5cm"},
+                                                     {"C", "15 cm"},
+                                                     {"D", "17.5cm"},
+                                                     {"E", "20 cm"},
+                                                     {"F", "22.5cm"}}};
+  EXPECT_EQ(table::render(columns),
             "+-------+------+--------+-------+--------+-------+--------+\n"
             "|   AA  |  A   |   B    |   C   |   D    |   E   |   F    |\n"
             "+-------+------+--------+-------+--------+-------+--------+\n"
@@ -23,9 +23,9 @@ TEST(Table, CupTable) {
 }
 
 TEST(Table, OddPaddingSidesWithTheTextWidth) {
-  constexpr std::array<column, 4> columns = {
+  constexpr std::array<table::column, 4> columns = {
       {{"ab", "abcde"}, {"abc", "abcdef"}, {"x", ""}, {"wxyz", "wxyz"}}};
-  EXPECT_EQ(table(columns),
+  EXPECT_EQ(table::render(columns),
             "+-------+--------+---+------+\n"
             "|   ab  |  abc   | x | wxyz |\n"
             "+-------+--------+---+------+\n"

@@ -1,15 +1,13 @@
-#include "console/screen.h"
+#include "console/flow/screen.h"
 
-#include <algorithm>
 #include <array>
-#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "console/number.h"
-#include "console/table.h"
-#include "console/term.h"
+#include "console/term/term.h"
+#include "console/text/number.h"
+#include "console/text/table.h"
 #include "sizing/sizing.h"
 
 namespace {
@@ -41,17 +39,18 @@ constexpr std::string_view sheet =
     "罩杯计算方式：\n"
     "取胸围与下胸围之差\n";
 
-constexpr std::array<column, 7> columns = {{{"AA", "7.5cm"},
-                                            {"A", "10cm"},
-                                            {"B", "12.5cm"},
-                                            {"C", "15 cm"},
-                                            {"D", "17.5cm"},
-                                            {"E", "20 cm"},
-                                            {"F", "22.5cm"}}};
+constexpr std::array<table::column, 7> columns = {{{"AA", "7.5cm"},
+                                                   {"A", "10cm"},
+                                                   {"B", "12.5cm"},
+                                                   {"C", "15 cm"},
+                                                   {"D", "17.5cm"},
+                                                   {"E", "20 cm"},
+                                                   {"F", "22.5cm"}}};
 
-// The sheet and the table under it, the same on every pass.
+// The end of the result lines, the sheet and the table under it, the same on
+// every pass.
 const std::string& reference() {
-  static const std::string text = std::string(sheet) + table(columns) + "\n";
+  static const std::string text = "\n" + std::string(sheet) + table::render(columns) + "\n";
   return text;
 }
 
@@ -64,42 +63,33 @@ bool sizes(std::string_view upline, std::string_view downline) {
   const double result = *up - *down;
   const std::string_view zb = getzb(result);
   const int ys = getyscc(*down);
-  // The two result lines go out as one piece.
-  std::array<char, 256> buf;
-  char* p = buf.data();
-  const auto add = [&p](std::string_view s) { p = std::copy(s.begin(), s.end(), p); };
-  add("您的尺寸：\n国际标准为");
-  add(num::format(*down));
-  add(zb);
-  add("\n转换英寸为");
-  p = std::to_chars(p, buf.data() + buf.size(), ys).ptr;
-  add(zb);
-  add("\n");
-  term::write({buf.data(), static_cast<std::size_t>(p - buf.data())});
-  term::write(reference());
+  term::gather_copy(
+      {"您的尺寸：\n国际标准为", num::format(*down), zb, "\n转换英寸为", std::to_string(ys), zb});
+  term::gather(reference());
   return true;
 }
 
 }  // namespace
 
 bool core() {
-  const std::optional<std::string> up = term::ask(head);
-  if (!up) return false;
-  const std::optional<std::string> down = term::ask("请输入您的下胸围:");
+  std::optional<std::string_view> answer = term::ask(head);
+  if (!answer) return false;
+  const std::string up(*answer);  // the next ask takes the view's place
+  const std::optional<std::string_view> down = term::ask("请输入您的下胸围:");
   if (!down) return false;
-  term::write(rule);
+  term::gather(rule);
   // Whatever fails part-way, running out of memory on a huge answer say,
-  // keeps what was written and adds the message. Built without exceptions
+  // keeps what was gathered and adds the message. Built without exceptions
   // (WebAssembly), such a failure ends the program instead.
   bool done = false;
 #if defined(__cpp_exceptions)
   try {
-    done = sizes(*up, *down);
+    done = sizes(up, *down);
   } catch (...) {
   }
 #else
-  done = sizes(*up, *down);
+  done = sizes(up, *down);
 #endif
-  if (!done) term::write("请输入数字或者小数类型的围度 如：70.5\n");
+  if (!done) term::gather("请输入数字或者小数类型的围度 如：70.5\n");
   return true;
 }

@@ -1,4 +1,4 @@
-#include "console/ucd.h"
+#include "console/text/ucd.h"
 
 #include <gtest/gtest.h>
 

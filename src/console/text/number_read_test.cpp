@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "console/number.h"
+#include "console/text/number.h"
 
 namespace {
 
