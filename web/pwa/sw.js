@@ -1,0 +1,36 @@
+// The page offline. Installing, the worker keeps the page's files in a cache
+// named for the program's version, CACHE; once active, it removes the caches
+// of other versions and answers the page's requests from its own, asking the
+// network only for what is not there. build.mjs fills in CACHE and FILES.
+/* global CACHE, FILES */
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(
+    caches
+      .open(CACHE)
+      .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' }))))
+      .then(() => self.skipWaiting()),
+  );
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(
+    caches
+      .keys()
+      .then((names) => names.filter((name) => name.startsWith('cupsize-') && name !== CACHE))
+      .then((old) => Promise.all(old.map((name) => caches.delete(name))))
+      .then(() => self.clients.claim()),
+  );
+});
+
+self.addEventListener('fetch', (event) => {
+  const url = new URL(event.request.url);
+  if (event.request.method !== 'GET' || url.origin !== self.location.origin) return;
+  if (url.pathname.endsWith('/')) url.pathname += 'index.html';
+  event.respondWith(
+    caches
+      .open(CACHE)
+      .then((cache) => cache.match(url.href, { ignoreSearch: true }))
+      .then((kept) => kept ?? fetch(event.request)),
+  );
+});
