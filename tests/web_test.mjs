@@ -10,7 +10,7 @@ import { createRequire } from 'node:module';
 import { extname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-const require = createRequire(new URL('../web/package.json', import.meta.url));
+const require = createRequire(resolve(process.env.CUPSIZE_WEB_DEPS ?? new URL('../web', import.meta.url).pathname, 'package.json'));
 const puppeteer = require('puppeteer-core');
 
 const [pageDir, casesPath, golden, screenshot] = process.argv.slice(2).map((p) => resolve(p));
@@ -159,6 +159,7 @@ for (const c of cases) {
   } catch {
     continue;  // bytes that are not text cannot be typed
   }
+  // eslint-disable-next-line no-control-regex -- the control characters are what it looks for
   if (/[\x00-\x09\x0b-\x1f\x7f]/.test(input)) continue;  // control characters and CR
   typed++;
   const page = await open();

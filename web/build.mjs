@@ -104,7 +104,7 @@ for (const [svg, size, png] of [
   try {
     execFileSync('rsvg-convert', ['-w', size, '-h', size, '-o', join(out, png), join(here, 'pwa', svg)]);
   } catch (e) {
-    throw new Error(`rsvg-convert (Debian: librsvg2-bin) could not draw ${png}: ${e.message}`);
+    throw new Error(`rsvg-convert (Debian: librsvg2-bin) could not draw ${png}: ${e.message}`, { cause: e });
   }
 }
 copyFileSync(join(here, 'pwa/manifest.webmanifest'), join(out, 'manifest.webmanifest'));

@@ -2,7 +2,6 @@
 // named for the program's version, CACHE; once active, it removes the caches
 // of other versions and answers the page's requests from its own, asking the
 // network only for what is not there. build.mjs fills in CACHE and FILES.
-/* global CACHE, FILES */
 
 self.addEventListener('install', (event) => {
   event.waitUntil(
