@@ -202,6 +202,6 @@ test('from file:// the page runs without a service worker', async () => {
   await page.goto(pathToFileURL(join(site, 'index.html')).href);
   assert.equal(await pass(page), 0);
   assert.equal(await page.evaluate(() => navigator.serviceWorker?.controller ?? null), null);
-  assert.deepEqual(page.messages.filter((m) => /service ?worker|offline/i.test(m)), []);
+  assert.deepEqual(page.messages, []);
   await page.browserContext().close();
 });

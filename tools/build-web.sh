@@ -30,7 +30,8 @@ export CUPSIZE_WEB_DEPS
 status=0
 sh "$root/tools/npm-deps.sh" "$root/web" "$CUPSIZE_WEB_DEPS" || status=$?
 if [ $status -eq 3 ] && [ -n "$skip" ] && [ -z "${CUPSIZE_REQUIRE_WEB-}" ]; then
-  echo "the web page is not built: its npm packages could not be installed" > "$out/skipped.txt"
+  echo "the web page is not built: its npm packages could not be installed (see $CUPSIZE_WEB_DEPS/npm-ci.log)" \
+    > "$out/skipped.txt"
   echo "$0: skipping the web page (CUPSIZE_REQUIRE_WEB=1 makes this an error)" >&2
   exit 0
 fi

@@ -18,10 +18,11 @@ if cmp -s "$src/package-lock.json" "$deps/node_modules/.installed-lock.json" &&
 fi
 cp "$src/package.json" "$src/package-lock.json" "$deps/"
 # Packages already in npm's cache need no registry; a registry out of reach
-# fails after a few seconds rather than minutes.
+# fails within a minute rather than after several.
 if ! (cd "$deps" && npm ci --prefer-offline --no-audit --no-fund --loglevel=error \
-  --fetch-retries=1 --fetch-timeout=20000 > npm-ci.log 2>&1); then
-  tail -n 20 "$deps/npm-ci.log" >&2
+  --fetch-retries=1 --fetch-retry-mintimeout=2000 --fetch-retry-maxtimeout=5000 \
+  --fetch-timeout=20000 > npm-ci.log 2>&1); then
+  grep -v '^npm error  *at ' "$deps/npm-ci.log" | head -n 6 >&2
   cat >&2 << EOF
 $0: could not install the npm packages of $src/package-lock.json
 into $deps: npm ci failed (the whole log is $deps/npm-ci.log).
