@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+// The names are libc++'s own, reserved to it, and must be these.
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,cert-dcl58-cpp)
 namespace std::inline __2 {
 
 to_chars_result __d2fixed_buffered_n(char*, char*, double, uint32_t) { std::abort(); }
@@ -17,3 +19,4 @@ void __append_n_digits(uint32_t, uint32_t, char*) { std::abort(); }
 void __append_nine_digits(uint32_t, char*) { std::abort(); }
 
 }  // namespace std::inline __2
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,cert-dcl58-cpp)
