@@ -11,12 +11,14 @@
 
 // The names are libc++'s own, reserved to it, and must be these.
 // NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,cert-dcl58-cpp)
-namespace std::inline __2 {
+namespace std {
+inline namespace __2 {
 
 to_chars_result __d2fixed_buffered_n(char*, char*, double, uint32_t) { std::abort(); }
 to_chars_result __d2exp_buffered_n(char*, char*, double, uint32_t) { std::abort(); }
 void __append_n_digits(uint32_t, uint32_t, char*) { std::abort(); }
 void __append_nine_digits(uint32_t, char*) { std::abort(); }
 
-}  // namespace std::inline __2
+}  // namespace __2
+}  // namespace std
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp,cert-dcl58-cpp)
