@@ -146,10 +146,15 @@ test('the page asks for nothing it lacks and logs no error: a description, an ic
   const seen = host.log.length;
   await page.goto(`${host.origin}/`);
   await worker(page);
-  assert.deepEqual(host.log.slice(seen).filter((r) => r.status !== 200), []);
-  assert.ok(host.log.slice(seen).some((r) => r.path === '/icon.svg'), 'the icon is the page\'s own');
   assert.ok(await page.$eval('meta[name=description]', (m) => m.content.length > 20));
+  const icon = await page.$eval('link[rel=icon]', async (link) => {
+    const response = await fetch(link.href);
+    return `${response.status} ${response.headers.get('content-type')}`;
+  });
+  assert.equal(icon, '200 image/svg+xml');
+  // The pass gives the browser time to ask for a favicon, had it none.
   assert.equal(await pass(page), 0);
+  assert.deepEqual(host.log.slice(seen).filter((r) => r.status === 404), []);
   assert.deepEqual(page.messages.filter((m) => /^(error|pageerror)/.test(m)), []);
   await page.browserContext().close();
 });
@@ -165,7 +170,9 @@ test('after one visit a reload with the network off runs a whole pass', async ()
   await page.reload();
   assert.equal(await pass(page), 0);
   assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), 'the worker serves the page');
-  assert.deepEqual(host.log.slice(seen), [], 'nothing reached the server');
+  // Nothing reached the server but, maybe, the browser's own check for a
+  // newer worker, which it makes on a navigation whatever the page's network.
+  assert.deepEqual(host.log.slice(seen).filter((r) => r.path !== '/sw.js'), [], 'nothing reached the server');
   // And the restart button, still offline.
   await page.click('#restart');
   assert.equal(await pass(page), 0);

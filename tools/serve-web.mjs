@@ -1,9 +1,11 @@
 #!/usr/bin/env node
 // Serves the built page as a static host does: the precompressed .br or .gz
 // beside a file when the browser accepts it, other text compressed with gzip
-// as it goes out, and every other file as it is. For trying the page on this
-// machine, and for the benchmark and the tests, which read what was sent:
+// as it goes out, and every other file as it is; with an ETag, so that a
+// browser can check a copy it keeps ("not modified"). For trying the page on
+// this machine, and for the benchmark and the tests, which read what was sent:
 //   node tools/serve-web.mjs build/web [PORT]
+import { createHash } from 'node:crypto';
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, resolve, sep } from 'node:path';
@@ -65,7 +67,15 @@ export async function serve(root, { port = 0, encodings = ['br', 'gzip'] } = {})
         break;
       }
     }
-    const headers = { 'content-type': type, 'content-length': body.length, 'cache-control': 'no-cache', vary: 'accept-encoding' };
+    // Each copy may be kept, and is then checked with the host before use.
+    const tag = `"${createHash('sha1').update(body).digest('hex').slice(0, 16)}"`;
+    const headers = { 'cache-control': 'no-cache', etag: tag, vary: 'accept-encoding' };
+    if (req.headers['if-none-match']?.split(/\s*,\s*/).includes(tag)) {
+      res.writeHead(304, headers).end();
+      log.push({ path, status: 304, encoding, bytes: 0 });
+      return;
+    }
+    Object.assign(headers, { 'content-type': type, 'content-length': body.length });
     if (encoding) headers['content-encoding'] = encoding;
     res.writeHead(200, headers);
     res.end(req.method === 'HEAD' ? undefined : body);

@@ -113,9 +113,10 @@ copyFileSync(join(here, '../LICENSE'), join(out, 'LICENSE'));
 // The service worker keeps what the page needs to run: the icons for the
 // launcher are the system's once installed. Its first line names what it
 // keeps, so that any change to those files is a new worker to the browser.
-const files = ['index.html', 'app.js', 'icon.svg', 'manifest.webmanifest'];
+// The page is kept as the folder's URL, ./, which it was loaded from.
+const files = ['./', 'app.js', 'icon.svg', 'manifest.webmanifest'];
 const digest = createHash('sha256');
-for (const f of files) digest.update(readFileSync(join(out, f)));
+for (const f of files) digest.update(readFileSync(join(out, f === './' ? 'index.html' : f)));
 const worker = await esbuild.build({
   entryPoints: [join(here, 'pwa/sw.js')],
   bundle: true,

@@ -60,7 +60,6 @@ async function cold(origin, rate) {
     const tab = await context.newPage();
     await tab.setViewport({ width: 900, height: 1000 });
     const cdp = await tab.createCDPSession();
-    await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
     await cdp.send('Emulation.setCPUThrottlingRate', { rate });
     await tab.evaluateOnNewDocument((prompt) => {
       new MutationObserver((_, observer) => {
@@ -89,10 +88,10 @@ const sent = {};
 for (const encodings of [['gzip'], ['br', 'gzip']]) {
   const host = await serve(page, { encodings });
   await cold(host.origin, 1);
-  sent[encodings[0]] = host.log.filter((r) => r.status === 200);
+  sent[encodings[0]] = host.log;
   await host.close();
 }
-const asked = new Set(sent.gzip.map((r) => r.path.replace(/\/$/, '/index.html')));
+const asked = new Set(sent.gzip.filter((r) => r.status === 200).map((r) => r.path.replace(/\/$/, '/index.html')));
 console.log(`web page ${page}`);
 console.log(`  ${'file'.padEnd(28)} ${'raw'.padStart(9)} ${'gzip'.padStart(9)} ${'brotli'.padStart(9)}  first visit`);
 for (const f of files(page).sort()) {
@@ -104,7 +103,9 @@ for (const f of files(page).sort()) {
 }
 for (const [encoding, log] of Object.entries(sent)) {
   const total = log.reduce((n, r) => n + r.bytes, 0);
-  const detail = log.map((r) => `${r.path} ${r.bytes}${r.encoding ? ` ${r.encoding}` : ''}`).join(', ');
+  const detail = log
+    .map((r) => `${r.path} ${r.status === 200 ? r.bytes : r.status}${r.encoding ? ` ${r.encoding}` : ''}`)
+    .join(', ');
   console.log(`  first visit, ${encoding === 'gzip' ? 'gzip only' : 'brotli where accepted'}: ${total} bytes (${kb(total)}) in ${log.length} responses: ${detail}`);
 }
 
