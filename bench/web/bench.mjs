@@ -5,13 +5,14 @@
 // - the time from navigation to the first prompt on the screen, the median
 //   of cold loads (a fresh profile each), at normal CPU speed and at 4x CPU
 //   throttling;
-// - the Lighthouse scores, mobile profile (its simulated slow 4G and CPU),
-//   the median of a few runs.
+// - the Lighthouse scores, mobile profile (its simulated slow 4G and 4x
+//   slower CPU), the median of five runs.
 // A measurement, not a test: nothing here passes or fails.
 //   node bench/web/bench.mjs PAGE_DIR [LOADS]
 // The page's packages (puppeteer-core) are found in CUPSIZE_WEB_DEPS, and
 // Lighthouse in CUPSIZE_BENCH_DEPS: the folders holding their node_modules.
-import { readdirSync, readFileSync, statSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { loadavg } from 'node:os';
 import { createRequire } from 'node:module';
 import { dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -92,12 +93,16 @@ for (const encodings of [['gzip'], ['br', 'gzip']]) {
   await host.close();
 }
 const asked = new Set(sent.gzip.filter((r) => r.status === 200).map((r) => r.path.replace(/\/$/, '/index.html')));
-console.log(`web page ${page}`);
+// Timings depend on what else the machine runs: its load is shown with them.
+console.log(`web page ${page} (load average ${loadavg().map((l) => l.toFixed(1)).join(' ')})`);
 console.log(`  ${'file'.padEnd(28)} ${'raw'.padStart(9)} ${'gzip'.padStart(9)} ${'brotli'.padStart(9)}  first visit`);
 for (const f of files(page).sort()) {
+  // The copies beside it where the build wrote them, else gzip -9 and brotli -q 11.
   const body = readFileSync(f);
-  const gz = gzipSync(body, { level: 9 }).length;
-  const br = brotliCompressSync(body, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+  const gz = existsSync(`${f}.gz`) ? statSync(`${f}.gz`).size : gzipSync(body, { level: 9 }).length;
+  const br = existsSync(`${f}.br`)
+    ? statSync(`${f}.br`).size
+    : brotliCompressSync(body, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
   const name = `/${relative(page, f)}`;
   console.log(`  ${name.slice(1).padEnd(28)} ${String(statSync(f).size).padStart(9)} ${String(gz).padStart(9)} ${String(br).padStart(9)}  ${asked.has(name) ? 'yes' : ''}`);
 }
@@ -130,7 +135,7 @@ await browser.close();
   const metrics = ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time',
     'cumulative-layout-shift', 'speed-index'];
   const runs = [];
-  for (let i = 0; i < 3; i++) {
+  for (let i = 0; i < 5; i++) {
     const chrome = await launcher.launch({
       chromePath: chromium,
       chromeFlags: ['--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run'],
@@ -147,7 +152,8 @@ await browser.close();
   await host.close();
   const scores = categories.map((c) => `${c} ${median(runs.map((r) => Math.round(r.categories[c].score * 100)))}`);
   console.log(`  Lighthouse ${runs[0].lighthouseVersion}, mobile, median of ${runs.length}: ${scores.join(', ')}`);
-  const middle = [...runs].sort((a, b) => a.categories.performance.score - b.categories.performance.score)[1];
+  const middle = [...runs].sort((a, b) => a.categories.performance.score - b.categories.performance.score)[2];
+  console.log(`    performance in each run: ${runs.map((r) => Math.round(r.categories.performance.score * 100)).join(' ')}`);
   console.log(`    its middle run: ${metrics.map((m) => `${m} ${middle.audits[m].displayValue}`).join(', ')}`);
   for (const c of categories.slice(1)) {
     const failed = middle.categories[c].auditRefs
