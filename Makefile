@@ -91,7 +91,7 @@ BENCH_WEB_LOADS ?= 9
 bench-web: web
 	tools/npm-deps.sh bench/web build/bench-web-deps
 	CUPSIZE_WEB_DEPS=build/web-deps CUPSIZE_BENCH_DEPS=build/bench-web-deps \
-	  node bench/web/bench.mjs build/web $(BENCH_WEB_LOADS)
+	  node bench/web/bench.mjs --loads $(BENCH_WEB_LOADS) build/web
 
 # clang-tidy over every source file the Linux build compiles, and over the
 # Windows terminal as mingw-w64 compiles it, with mingw's headers.

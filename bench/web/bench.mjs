@@ -7,8 +7,11 @@
 //   throttling;
 // - the Lighthouse scores, mobile profile (its simulated slow 4G and 4x
 //   slower CPU), the median of five runs.
+// Given several builds of the page (say, before and after a change), it
+// takes their loads and Lighthouse runs in turn, one of each page after the
+// other, so that what else the machine does weighs on all of them alike.
 // A measurement, not a test: nothing here passes or fails.
-//   node bench/web/bench.mjs PAGE_DIR [LOADS]
+//   node bench/web/bench.mjs [--loads N] PAGE_DIR...
 // The page's packages (puppeteer-core) are found in CUPSIZE_WEB_DEPS, and
 // Lighthouse in CUPSIZE_BENCH_DEPS: the folders holding their node_modules.
 import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
@@ -20,13 +23,14 @@ import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 import { serve } from '../../tools/serve-web.mjs';
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
-const [pageArg, loadsArg] = process.argv.slice(2);
-if (!pageArg) {
-  console.error('usage: node bench/web/bench.mjs PAGE_DIR [LOADS]');
+const args = process.argv.slice(2);
+const at = args.indexOf('--loads');
+const loads = at >= 0 ? Number(args.splice(at, 2)[1]) : 9;
+const pages = args.map((p) => resolve(p));
+if (!pages.length || !(loads > 0)) {
+  console.error('usage: node bench/web/bench.mjs [--loads N] PAGE_DIR...');
   process.exit(2);
 }
-const page = resolve(pageArg);
-const loads = Number(loadsArg ?? 9);
 const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const from = (dir) => createRequire(join(resolve(dir), 'package.json'));
 const puppeteer = from(process.env.CUPSIZE_WEB_DEPS ?? join(repo, 'web'))('puppeteer-core');
@@ -39,6 +43,7 @@ const median = (xs) => {
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
 };
 const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
+const load3 = () => loadavg().map((l) => l.toFixed(1)).join(' ');
 
 function files(dir) {
   return readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
@@ -53,8 +58,9 @@ const browser = await puppeteer.launch({
     '--disable-component-update', '--disable-sync'],
 });
 
-// One cold load: a fresh profile, the CPU slowed by rate; resolves to the
-// milliseconds from navigation to the first prompt on the screen.
+// One cold load: a fresh profile (no cache, no service worker), the CPU
+// slowed by rate; resolves to the milliseconds from navigation to the first
+// prompt on the screen.
 async function cold(origin, rate) {
   const context = await browser.createBrowserContext();
   try {
@@ -85,44 +91,50 @@ async function cold(origin, rate) {
 }
 
 // Bytes: each file, and what one first visit sent with each encoding.
-const sent = {};
-for (const encodings of [['gzip'], ['br', 'gzip']]) {
-  const host = await serve(page, { encodings });
-  await cold(host.origin, 1);
-  sent[encodings[0]] = host.log;
-  await host.close();
-}
-const asked = new Set(sent.gzip.filter((r) => r.status === 200).map((r) => r.path.replace(/\/$/, '/index.html')));
-// Timings depend on what else the machine runs: its load is shown with them.
-console.log(`web page ${page} (load average ${loadavg().map((l) => l.toFixed(1)).join(' ')})`);
-console.log(`  ${'file'.padEnd(28)} ${'raw'.padStart(9)} ${'gzip'.padStart(9)} ${'brotli'.padStart(9)}  first visit`);
-for (const f of files(page).sort()) {
-  // The copies beside it where the build wrote them, else gzip -9 and brotli -q 11.
-  const body = readFileSync(f);
-  const gz = existsSync(`${f}.gz`) ? statSync(`${f}.gz`).size : gzipSync(body, { level: 9 }).length;
-  const br = existsSync(`${f}.br`)
-    ? statSync(`${f}.br`).size
-    : brotliCompressSync(body, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
-  const name = `/${relative(page, f)}`;
-  console.log(`  ${name.slice(1).padEnd(28)} ${String(statSync(f).size).padStart(9)} ${String(gz).padStart(9)} ${String(br).padStart(9)}  ${asked.has(name) ? 'yes' : ''}`);
-}
-for (const [encoding, log] of Object.entries(sent)) {
-  const total = log.reduce((n, r) => n + r.bytes, 0);
-  const detail = log
-    .map((r) => `${r.path} ${r.status === 200 ? r.bytes : r.status}${r.encoding ? ` ${r.encoding}` : ''}`)
-    .join(', ');
-  console.log(`  first visit, ${encoding === 'gzip' ? 'gzip only' : 'brotli where accepted'}: ${total} bytes (${kb(total)}) in ${log.length} responses: ${detail}`);
+for (const page of pages) {
+  const sent = {};
+  for (const encodings of [['gzip'], ['br', 'gzip']]) {
+    const host = await serve(page, { encodings });
+    await cold(host.origin, 1);
+    sent[encodings[0]] = host.log;
+    await host.close();
+  }
+  const asked = new Set(sent.gzip.filter((r) => r.status === 200).map((r) => r.path.replace(/\/$/, '/index.html')));
+  console.log(`web page ${page}`);
+  console.log(`  ${'file'.padEnd(28)} ${'raw'.padStart(9)} ${'gzip'.padStart(9)} ${'brotli'.padStart(9)}  first visit`);
+  for (const f of files(page).sort()) {
+    // The copies beside it where the build wrote them, else gzip -9 and brotli -q 11.
+    const body = readFileSync(f);
+    const gz = existsSync(`${f}.gz`) ? statSync(`${f}.gz`).size : gzipSync(body, { level: 9 }).length;
+    const br = existsSync(`${f}.br`)
+      ? statSync(`${f}.br`).size
+      : brotliCompressSync(body, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+    const name = `/${relative(page, f)}`;
+    console.log(`  ${name.slice(1).padEnd(28)} ${String(statSync(f).size).padStart(9)} ${String(gz).padStart(9)} ${String(br).padStart(9)}  ${asked.has(name) ? 'yes' : ''}`);
+  }
+  for (const [encoding, log] of Object.entries(sent)) {
+    const total = log.reduce((n, r) => n + r.bytes, 0);
+    const detail = log
+      .map((r) => `${r.path} ${r.status === 200 ? r.bytes : r.status}${r.encoding ? ` ${r.encoding}` : ''}`)
+      .join(', ');
+    console.log(`  first visit, ${encoding === 'gzip' ? 'gzip only' : 'brotli where accepted'}: ${total} bytes (${kb(total)}) in ${log.length} responses: ${detail}`);
+  }
 }
 
-// Time to the first prompt.
+// Time to the first prompt; timings depend on what else the machine runs,
+// and its load is shown with them.
 {
-  const host = await serve(page);
+  const hosts = await Promise.all(pages.map((page) => serve(page)));
   for (const rate of [1, 4]) {
-    const times = [];
-    for (let i = 0; i < loads; i++) times.push(await cold(host.origin, rate));
-    console.log(`  first prompt, CPU ${rate}x: median ${median(times).toFixed(0)} ms of ${loads} cold loads (${times.map((t) => t.toFixed(0)).join(' ')})`);
+    const times = pages.map(() => []);
+    console.log(`first prompt, CPU ${rate}x (load average ${load3()}):`);
+    for (let i = 0; i < loads; i++) for (const [k, host] of hosts.entries()) times[k].push(await cold(host.origin, rate));
+    for (const [k, page] of pages.entries()) {
+      const t = times[k];
+      console.log(`  ${page}: median ${median(t).toFixed(0)} ms of ${loads} cold loads (${t.map((x) => x.toFixed(0)).join(' ')})`);
+    }
   }
-  await host.close();
+  await Promise.all(hosts.map((h) => h.close()));
 }
 await browser.close();
 
@@ -130,35 +142,41 @@ await browser.close();
 {
   const { default: lighthouse } = await load('lighthouse');
   const launcher = await load('chrome-launcher');
-  const host = await serve(page);
+  const hosts = await Promise.all(pages.map((page) => serve(page)));
   const categories = ['performance', 'accessibility', 'best-practices', 'seo'];
   const metrics = ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time',
     'cumulative-layout-shift', 'speed-index'];
-  const runs = [];
+  const runs = pages.map(() => []);
+  console.log(`Lighthouse, mobile (load average ${load3()}):`);
   for (let i = 0; i < 5; i++) {
-    const chrome = await launcher.launch({
-      chromePath: chromium,
-      chromeFlags: ['--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run'],
-    });
-    try {
-      const { lhr } = await lighthouse(`${host.origin}/`, {
-        port: chrome.port, output: 'json', logLevel: 'error', onlyCategories: categories,
+    for (const [k, host] of hosts.entries()) {
+      const chrome = await launcher.launch({
+        chromePath: chromium,
+        chromeFlags: ['--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run'],
       });
-      runs.push(lhr);
-    } finally {
-      await chrome.kill();
+      try {
+        const { lhr } = await lighthouse(`${host.origin}/`, {
+          port: chrome.port, output: 'json', logLevel: 'error', onlyCategories: categories,
+        });
+        runs[k].push(lhr);
+      } finally {
+        await chrome.kill();
+      }
     }
   }
-  await host.close();
-  const scores = categories.map((c) => `${c} ${median(runs.map((r) => Math.round(r.categories[c].score * 100)))}`);
-  console.log(`  Lighthouse ${runs[0].lighthouseVersion}, mobile, median of ${runs.length}: ${scores.join(', ')}`);
-  const middle = [...runs].sort((a, b) => a.categories.performance.score - b.categories.performance.score)[2];
-  console.log(`    performance in each run: ${runs.map((r) => Math.round(r.categories.performance.score * 100)).join(' ')}`);
-  console.log(`    its middle run: ${metrics.map((m) => `${m} ${middle.audits[m].displayValue}`).join(', ')}`);
-  for (const c of categories.slice(1)) {
-    const failed = middle.categories[c].auditRefs
-      .filter((a) => a.weight > 0 && middle.audits[a.id].score !== null && middle.audits[a.id].score < 1)
-      .map((a) => a.id);
-    if (failed.length) console.log(`    ${c} lost on: ${failed.join(', ')}`);
+  await Promise.all(hosts.map((h) => h.close()));
+  for (const [k, page] of pages.entries()) {
+    const score = (r, c) => Math.round(r.categories[c].score * 100);
+    const scores = categories.map((c) => `${c} ${median(runs[k].map((r) => score(r, c)))}`);
+    console.log(`  ${page}: Lighthouse ${runs[k][0].lighthouseVersion}, median of ${runs[k].length}: ${scores.join(', ')}`);
+    console.log(`    performance in each run: ${runs[k].map((r) => score(r, 'performance')).join(' ')}`);
+    const middle = [...runs[k]].sort((a, b) => score(a, 'performance') - score(b, 'performance'))[2];
+    console.log(`    its middle run: ${metrics.map((m) => `${m} ${middle.audits[m].displayValue}`).join(', ')}`);
+    for (const c of categories.slice(1)) {
+      const failed = middle.categories[c].auditRefs
+        .filter((a) => a.weight > 0 && middle.audits[a.id].score !== null && middle.audits[a.id].score < 1)
+        .map((a) => a.id);
+      if (failed.length) console.log(`    ${c} lost on: ${failed.join(', ')}`);
+    }
   }
 }
