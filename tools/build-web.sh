@@ -20,12 +20,28 @@ if [ $# -ne 3 ]; then
 fi
 wasm=$1 out=$2 version=$3
 root=$(cd "$(dirname "$0")/.." && pwd)
-# A page built before is replaced whole, so that no file of it is left over.
-if [ -e "$out/index.html" ] || [ -e "$out/skipped.txt" ]; then rm -rf "$out"; fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 CUPSIZE_WEB_DEPS=${CUPSIZE_WEB_DEPS:-$(dirname "$out")/web-deps}
 export CUPSIZE_WEB_DEPS
+
+# What the page is made from: when none of it has changed since the page in
+# OUT_DIR was built, that page stands (the bundle takes half a minute).
+inputs=$({
+  cat "$wasm"
+  echo "$version"
+  find "$root/web" -path "$root/web/node_modules" -prune -o -type f -print | LC_ALL=C sort | xargs cat
+  cat "$root/LICENSE" "$0" "$root/tools/npm-deps.sh"
+} | sha256sum)
+if [ -f "$out/index.html" ] && [ "$(cat "$out/.inputs" 2> /dev/null)" = "$inputs" ] &&
+  cmp -s "$root/web/package-lock.json" "$CUPSIZE_WEB_DEPS/node_modules/.installed-lock.json"; then
+  exit 0
+fi
+# A page built before is replaced whole, so that no file of it is left over.
+if [ -e "$out/index.html" ] || [ -e "$out/skipped.txt" ]; then
+  rm -rf "$out"
+  mkdir -p "$out"
+fi
 
 status=0
 sh "$root/tools/npm-deps.sh" "$root/web" "$CUPSIZE_WEB_DEPS" || status=$?
@@ -48,3 +64,4 @@ wasm-opt --strip-debug --strip-producers --asyncify \
   --pass-arg=asyncify-ignore-indirect -Oz \
   "$wasm" -o "$work/cupsize.wasm"
 node "$root/web/build.mjs" "$work/cupsize.wasm" "$out" "$version"
+echo "$inputs" > "$out/.inputs"

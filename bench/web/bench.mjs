@@ -4,7 +4,7 @@
 //   transfers, with gzip alone and with brotli;
 // - the time from navigation to the first prompt on the screen, the median
 //   of cold loads (a fresh profile each), at normal CPU speed and at 4x CPU
-//   throttling;
+//   throttling over the local network, and at 4x over a slow 4G one;
 // - the Lighthouse scores, mobile profile (its simulated slow 4G and 4x
 //   slower CPU), the median of five runs.
 // Given several builds of the page (say, before and after a change), it
@@ -58,16 +58,20 @@ const browser = await puppeteer.launch({
     '--disable-component-update', '--disable-sync'],
 });
 
+// Lighthouse's mobile network: 1.6 Mbit/s down, 750 kbit/s up, 150 ms.
+const slow4g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+
 // One cold load: a fresh profile (no cache, no service worker), the CPU
-// slowed by rate; resolves to the milliseconds from navigation to the first
-// prompt on the screen.
-async function cold(origin, rate) {
+// slowed by rate, the network as given (else the local one); resolves to the
+// milliseconds from navigation to the first prompt on the screen.
+async function cold(origin, rate, network = null) {
   const context = await browser.createBrowserContext();
   try {
     const tab = await context.newPage();
     await tab.setViewport({ width: 900, height: 1000 });
     const cdp = await tab.createCDPSession();
     await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    if (network) await cdp.send('Network.emulateNetworkConditions', network);
     await tab.evaluateOnNewDocument((prompt) => {
       new MutationObserver((_, observer) => {
         if (document.body?.textContent.includes(prompt)) {
@@ -125,10 +129,12 @@ for (const page of pages) {
 // and its load is shown with them.
 {
   const hosts = await Promise.all(pages.map((page) => serve(page)));
-  for (const rate of [1, 4]) {
+  for (const [rate, network, what] of [[1, null, ''], [4, null, ''], [4, slow4g, ', slow 4G network']]) {
     const times = pages.map(() => []);
-    console.log(`first prompt, CPU ${rate}x (load average ${load3()}):`);
-    for (let i = 0; i < loads; i++) for (const [k, host] of hosts.entries()) times[k].push(await cold(host.origin, rate));
+    console.log(`first prompt, CPU ${rate}x${what} (load average ${load3()}):`);
+    for (let i = 0; i < loads; i++) {
+      for (const [k, host] of hosts.entries()) times[k].push(await cold(host.origin, rate, network));
+    }
     for (const [k, page] of pages.entries()) {
       const t = times[k];
       console.log(`  ${page}: median ${median(t).toFixed(0)} ms of ${loads} cold loads (${t.map((x) => x.toFixed(0)).join(' ')})`);
