@@ -51,7 +51,8 @@ const embed = {
   },
 };
 
-// The page's code, and the registration of the service worker beside it.
+// The page's code, and beside it pwa/register.js, which links the manifest
+// and registers the service worker where the page is served.
 const bundle = await esbuild.build({
   stdin: {
     contents: "import './src/main.js';\nimport './pwa/register.js';\n",
