@@ -2,7 +2,7 @@
 SHELL := bash
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build run test windows wasi web libcxx package asan fuzz tidy bench clean
+.PHONY: all build run test windows wasi web libcxx package asan fuzz tidy bench bench-web clean
 
 all: build
 
@@ -30,10 +30,10 @@ wasi:
 	cmake --preset wasi
 	cmake --build --preset wasi
 
-# The web page in build/web: serve it with python3 -m http.server -d build/web,
+# The web page in build/web: serve it with node tools/serve-web.mjs build/web,
 # or open build/web/index.html.
 web: wasi
-	tools/build-web.sh build/wasi/cupsize.wasm build/web
+	tools/build-web.sh build/wasi/cupsize.wasm build/web $(VERSION)
 
 # The whole suite built with clang and LLVM's libc++, as on macOS and FreeBSD.
 libcxx:
@@ -85,6 +85,14 @@ bench: build
 	  dynamic=build/release/cupsize --runs $(BENCH_RUNS)
 	build/release/number_bench --benchmark_min_time=$(if $(filter-out 200,$(BENCH_RUNS)),0.01,0.5)
 
+# The web page: each file's bytes, the time to the first prompt over cold
+# loads at normal and 4x slowed CPU, and the Lighthouse mobile scores.
+BENCH_WEB_LOADS ?= 9
+bench-web: web
+	tools/npm-deps.sh bench/web build/bench-web-deps
+	CUPSIZE_WEB_DEPS=build/web-deps CUPSIZE_BENCH_DEPS=build/bench-web-deps \
+	  node bench/web/bench.mjs --loads $(BENCH_WEB_LOADS) build/web
+
 # clang-tidy over every source file the Linux build compiles, and over the
 # Windows terminal as mingw-w64 compiles it, with mingw's headers.
 MINGW_CXX_INCLUDE := /usr/lib/gcc/x86_64-w64-mingw32/12-posix/include/c++
@@ -95,6 +103,9 @@ tidy: build windows
 	clang-tidy -p build/windows --quiet --extra-arg=-Wno-unknown-warning-option \
 	  --extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-isystem$(MINGW_CXX_INCLUDE) \
 	  --extra-arg=-isystem$(MINGW_CXX_INCLUDE)/x86_64-w64-mingw32 src/console/term/term_windows.cpp
+	tools/npm-deps.sh web build/web-deps
+	CUPSIZE_WEB_DEPS=build/web-deps build/web-deps/node_modules/.bin/eslint --max-warnings 0 \
+	  web tests/*.mjs tests/web_units tools/*.mjs bench/web eslint.config.mjs
 
 clean:
 	rm -rf build

@@ -18,6 +18,8 @@ set(CMAKE_SYSROOT ${wasi_sysroot})
 
 # This libc++ comes without exceptions.
 set(CMAKE_CXX_FLAGS_INIT "-nostdinc++ -isystem /usr/include/wasm32-wasi/c++/v1 -fno-exceptions")
+# The web page downloads the program: optimised for size.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG" CACHE STRING "Flags for the release build")
 # The compile flags reach the link too, where -nostdinc++ means nothing.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -Wno-unused-command-line-argument")
 

@@ -41,7 +41,7 @@ python3 tools/peversion.py "$tmp/win/cupsize.exe" "$version" || fail "the versio
 
 web=$build/cupsize_${version}_web.zip
 unzip -q "$web" -d "$tmp/web"
-for f in index.html app.js app.css LICENSE; do [ -f "$tmp/web/$f" ] || fail "$web lacks $f"; done
+for f in index.html app.js sw.js manifest.webmanifest icon-512.png LICENSE; do [ -f "$tmp/web/$f" ] || fail "$web lacks $f"; done
 
 (cd "$build" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS"
 for f in "$deb" "$rpm" "$tarball" "$zip" "$web"; do

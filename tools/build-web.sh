@@ -1,20 +1,67 @@
 #!/bin/sh
 # Builds the web page: the WebAssembly program made able to wait for input
-# (binaryen's Asyncify, around fd_read), the page's JavaScript dependencies
-# from the lock file, and the bundle.
-#   tools/build-web.sh PROGRAM.wasm OUT_DIR
+# (binaryen's Asyncify, around fd_read) and optimised for size, the page's
+# npm packages from the lock file (into a folder of the build), and the
+# bundle (web/build.mjs).
+#   tools/build-web.sh [--or-skip] PROGRAM.wasm OUT_DIR VERSION
+# The packages go into $CUPSIZE_WEB_DEPS, by default web-deps beside OUT_DIR.
+# Without a registry in reach the build fails; with --or-skip, unless
+# CUPSIZE_REQUIRE_WEB is set, it leaves OUT_DIR/skipped.txt saying why
+# instead, for the tests to report a skip.
 set -eu
-wasm=$1 out=$2
+skip=
+if [ "${1-}" = --or-skip ]; then
+  skip=1
+  shift
+fi
+if [ $# -ne 3 ]; then
+  echo "usage: $0 [--or-skip] PROGRAM.wasm OUT_DIR VERSION" >&2
+  exit 2
+fi
+wasm=$1 out=$2 version=$3
 root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$out"
+out=$(cd "$out" && pwd)
+CUPSIZE_WEB_DEPS=${CUPSIZE_WEB_DEPS:-$(dirname "$out")/web-deps}
+export CUPSIZE_WEB_DEPS
+
+# What the page is made from: when none of it has changed since the page in
+# OUT_DIR was built, that page stands (the bundle takes half a minute).
+inputs=$({
+  cat "$wasm"
+  echo "$version"
+  find "$root/web" -path "$root/web/node_modules" -prune -o -type f -print | LC_ALL=C sort | xargs cat
+  cat "$root/LICENSE" "$0" "$root/tools/npm-deps.sh"
+} | sha256sum)
+if [ -f "$out/index.html" ] && [ "$(cat "$out/.inputs" 2> /dev/null)" = "$inputs" ] &&
+  cmp -s "$root/web/package-lock.json" "$CUPSIZE_WEB_DEPS/node_modules/.installed-lock.json"; then
+  exit 0
+fi
+# A page built before is replaced whole, so that no file of it is left over.
+if [ -e "$out/index.html" ] || [ -e "$out/skipped.txt" ]; then
+  rm -rf "$out"
+  mkdir -p "$out"
+fi
+
+status=0
+sh "$root/tools/npm-deps.sh" "$root/web" "$CUPSIZE_WEB_DEPS" || status=$?
+if [ $status -eq 3 ] && [ -n "$skip" ] && [ -z "${CUPSIZE_REQUIRE_WEB-}" ]; then
+  echo "the web page is not built: its npm packages could not be installed (see $CUPSIZE_WEB_DEPS/npm-ci.log)" \
+    > "$out/skipped.txt"
+  echo "$0: skipping the web page (CUPSIZE_REQUIRE_WEB=1 makes this an error)" >&2
+  exit 0
+fi
+[ $status -eq 0 ] || exit $status
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-wasm-opt -O2 --strip-debug --strip-producers --asyncify \
+# Asyncify assumes no indirect call (through a function pointer) is on the
+# stack when the program waits for input, which holds here: main reaches
+# fd_read by direct calls alone. Leaving out the instrumentation of indirect
+# calls takes 15% off the module.
+wasm-opt --strip-debug --strip-producers --asyncify \
   --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read \
+  --pass-arg=asyncify-ignore-indirect -Oz \
   "$wasm" -o "$work/cupsize.wasm"
-# npm ci only when the installed packages are not those of the lock file.
-if ! cmp -s "$root/web/package-lock.json" "$root/web/node_modules/.package-lock.json.ci" 2> /dev/null; then
-  (cd "$root/web" && npm ci --no-audit --no-fund --loglevel=error)
-  cp "$root/web/package-lock.json" "$root/web/node_modules/.package-lock.json.ci"
-fi
-node "$root/web/build.mjs" "$work/cupsize.wasm" "$out"
+node "$root/web/build.mjs" "$work/cupsize.wasm" "$out" "$version"
+echo "$inputs" > "$out/.inputs"

@@ -1,37 +1,141 @@
 // Bundles the page into one folder that any static file server can serve,
-// and that opens from file:// too: index.html, app.js with the (asyncified)
-// program embedded, and app.css.
-//   node build.mjs PROGRAM.wasm OUT_DIR
-import { copyFileSync, mkdirSync } from 'node:fs';
+// and that opens from file:// too:
+// - index.html, with the styles (the terminal's and the page's) inline;
+// - app.js, the page's code with the (asyncified) program inside it;
+// - for installing and offline use: manifest.webmanifest, the icons drawn
+//   from the SVGs in pwa/ by rsvg-convert, and sw.js, the service worker,
+//   whose cache is named for the program's version;
+// - beside each text file, its .gz and .br, for hosts that serve those.
+//   node build.mjs PROGRAM.wasm OUT_DIR VERSION
+// The npm packages are taken from CUPSIZE_WEB_DEPS/node_modules (or
+// web/node_modules); tools/build-web.sh installs them and calls this.
+import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import * as esbuild from 'esbuild';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { brotliCompressSync, constants } from 'node:zlib';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const [wasm, out] = process.argv.slice(2).map((p) => resolve(p));
+const args = process.argv.slice(2);
+if (args.length !== 3) {
+  console.error('usage: node build.mjs PROGRAM.wasm OUT_DIR VERSION\n' +
+    '(tools/build-web.sh builds the page: it makes the program able to wait for input first)');
+  process.exit(2);
+}
+const [wasm, out] = args.slice(0, 2).map((p) => resolve(p));
+const version = args[2];
+const deps = resolve(process.env.CUPSIZE_WEB_DEPS ?? here);
+const nodeModules = join(deps, 'node_modules');
+const require = createRequire(join(deps, 'package.json'));
+const esbuild = await import(pathToFileURL(require.resolve('esbuild')).href);
+const { minify } = await import(pathToFileURL(require.resolve('terser')).href);
+// zopfli writes deflate and gzip that any inflater reads, 5% smaller than
+// zlib's best.
+const zopfli = await import(pathToFileURL(require.resolve('@gfx/zopfli')).href);
 mkdirSync(out, { recursive: true });
 
-// The program, from where the build put it, as bytes inside the bundle.
-const program = {
+// The program, deflated, as the module that program.js unpacks.
+const program = readFileSync(wasm);
+const deflated = Buffer.from(await zopfli.deflateAsync(program, { numiterations: 10 }));
+const embed = {
   name: 'program',
   setup(build) {
-    build.onResolve({ filter: /^cupsize\.wasm$/ }, () => ({ path: wasm }));
+    build.onResolve({ filter: /^cupsize\.wasm$/ }, () => ({ path: join(here, 'program.js') }));
+    build.onResolve({ filter: /^cupsize\.wasm\.deflate$/ }, () => ({ path: 'deflate', namespace: 'program' }));
+    build.onLoad({ filter: /.*/, namespace: 'program' }, () => ({
+      contents: `export const packed = "${deflated.toString('base64')}";\n` +
+        `export const size = ${program.length};\n`,
+    }));
   },
 };
 
-await esbuild.build({
-  entryPoints: { app: join(here, 'src/main.js') },
+// The page's code, and beside it pwa/register.js, which links the manifest
+// and registers the service worker where the page is served.
+const bundle = await esbuild.build({
+  stdin: {
+    contents: "import './src/main.js';\nimport './pwa/register.js';\n",
+    resolveDir: here,
+    sourcefile: 'app.js',
+  },
   bundle: true,
   format: 'iife',
   target: 'es2020',
   minify: true,
   legalComments: 'linked',
   outdir: out,
-  loader: { '.wasm': 'binary', '.css': 'css' },
-  plugins: [program],
+  entryNames: 'app',
+  nodePaths: [nodeModules],
+  loader: { '.css': 'css' },
+  plugins: [embed],
+  logLevel: 'warning',
+  write: false,
+});
+const output = (name) => bundle.outputFiles.find((f) => f.path === join(out, name));
+const write = (name, data) => writeFileSync(join(out, name), data);
+for (const f of bundle.outputFiles) if (f.path.endsWith('.LEGAL.txt')) writeFileSync(f.path, f.contents);
+// terser, after esbuild, takes another 6% off the gzipped script: it
+// compresses the terminal's code further than esbuild's minifier does.
+const script = await minify(output('app.js').text, { compress: { passes: 2 }, mangle: true, ecma: 2020 });
+write('app.js', script.code);
+
+// The styles inline: the page's first paint waits for no other file.
+const style = await esbuild.build({
+  stdin: { contents: (output('app.css')?.text ?? '') + readFileSync(join(here, 'style.css'), 'utf8'), loader: 'css' },
+  minify: true,
+  legalComments: 'inline',
+  write: false,
   logLevel: 'warning',
 });
-// The page's own styles go after the terminal's; the license goes with it.
-copyFileSync(join(here, 'index.html'), join(out, 'index.html'));
-copyFileSync(join(here, 'style.css'), join(out, 'style.css'));
+let html = readFileSync(join(here, 'index.html'), 'utf8');
+const links = /[ \t]*<link rel="stylesheet" href="app\.css">\n[ \t]*<link rel="stylesheet" href="style\.css">\n/;
+if (!links.test(html)) throw new Error('index.html: the two stylesheet links are not where the build inlines them');
+html = html.replace(links, () => `<style>${style.outputFiles[0].text.trim()}</style>\n`);
+write('index.html', html);
+
+// Icons: the SVG for the page, PNGs for the manifest and for iOS.
+copyFileSync(join(here, 'pwa/icon.svg'), join(out, 'icon.svg'));
+for (const [svg, size, png] of [
+  ['icon.svg', 192, 'icon-192.png'],
+  ['icon.svg', 512, 'icon-512.png'],
+  ['icon-maskable.svg', 512, 'icon-maskable-512.png'],
+  ['icon-maskable.svg', 180, 'apple-touch-icon.png'],
+]) {
+  try {
+    execFileSync('rsvg-convert', ['-w', size, '-h', size, '-o', join(out, png), join(here, 'pwa', svg)]);
+  } catch (e) {
+    throw new Error(`rsvg-convert (Debian: librsvg2-bin) could not draw ${png}: ${e.message}`, { cause: e });
+  }
+}
+copyFileSync(join(here, 'pwa/manifest.webmanifest'), join(out, 'manifest.webmanifest'));
 copyFileSync(join(here, '../LICENSE'), join(out, 'LICENSE'));
+
+// The service worker keeps what the page needs to run: the icons for the
+// launcher are the system's once installed. Its first line names what it
+// keeps, so that any change to those files is a new worker to the browser.
+// The page is kept as the folder's URL, ./, which it was loaded from.
+const files = ['./', 'app.js', 'icon.svg', 'manifest.webmanifest'];
+const digest = createHash('sha256');
+for (const f of files) digest.update(readFileSync(join(out, f === './' ? 'index.html' : f)));
+const worker = await esbuild.build({
+  entryPoints: [join(here, 'pwa/sw.js')],
+  bundle: true,
+  format: 'iife',
+  target: 'es2020',
+  minify: true,
+  define: { CACHE: JSON.stringify(`cupsize-${version}`), FILES: JSON.stringify(files) },
+  banner: { js: `// cupsize ${version}, files ${digest.digest('hex').slice(0, 16)}` },
+  write: false,
+  logLevel: 'warning',
+});
+write('sw.js', worker.outputFiles[0].contents);
+
+// Precompressed copies, where they are smaller.
+for (const f of ['index.html', 'app.js', 'sw.js', 'icon.svg', 'manifest.webmanifest']) {
+  const body = readFileSync(join(out, f));
+  const gz = Buffer.from(await zopfli.gzipAsync(body, { numiterations: 5 }));
+  const br = brotliCompressSync(body, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } });
+  if (gz.length < body.length) write(`${f}.gz`, gz);
+  if (br.length < body.length) write(`${f}.br`, br);
+}

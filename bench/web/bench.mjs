@@ -1,0 +1,188 @@
+// The web page's weight and speed, from a local server that compresses as a
+// static host does (tools/serve-web.mjs), in the system's Chromium:
+// - each file's bytes, raw, gzipped and in brotli, and what a first visit
+//   transfers, with gzip alone and with brotli;
+// - the time from navigation to the first prompt on the screen, the median
+//   of cold loads (a fresh profile each), at normal CPU speed and at 4x CPU
+//   throttling over the local network, and at 4x over a slow 4G one;
+// - the Lighthouse scores, mobile profile (its simulated slow 4G and 4x
+//   slower CPU), the median of five runs.
+// Given several builds of the page (say, before and after a change), it
+// takes their loads and Lighthouse runs in turn, one of each page after the
+// other, so that what else the machine does weighs on all of them alike.
+// A measurement, not a test: nothing here passes or fails.
+//   node bench/web/bench.mjs [--loads N] PAGE_DIR...
+// The page's packages (puppeteer-core) are found in CUPSIZE_WEB_DEPS, and
+// Lighthouse in CUPSIZE_BENCH_DEPS: the folders holding their node_modules.
+import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { loadavg } from 'node:os';
+import { createRequire } from 'node:module';
+import { dirname, join, relative, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+import { serve } from '../../tools/serve-web.mjs';
+
+const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const args = process.argv.slice(2);
+const at = args.indexOf('--loads');
+const loads = at >= 0 ? Number(args.splice(at, 2)[1]) : 9;
+const pages = args.map((p) => resolve(p));
+if (!pages.length || !(loads > 0)) {
+  console.error('usage: node bench/web/bench.mjs [--loads N] PAGE_DIR...');
+  process.exit(2);
+}
+const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
+const from = (dir) => createRequire(join(resolve(dir), 'package.json'));
+const puppeteer = from(process.env.CUPSIZE_WEB_DEPS ?? join(repo, 'web'))('puppeteer-core');
+const benchDeps = from(process.env.CUPSIZE_BENCH_DEPS ?? join(repo, 'bench/web'));
+const load = async (name) => import(pathToFileURL(benchDeps.resolve(name)).href);
+const firstPrompt = readFileSync(join(repo, 'tests/golden/prompts.txt'), 'utf8').split('\n')[0];
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
+const load3 = () => loadavg().map((l) => l.toFixed(1)).join(' ');
+
+function files(dir) {
+  return readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
+    e.isDirectory() ? files(join(dir, e.name)) : /\.(gz|br)$/.test(e.name) ? [] : [join(dir, e.name)],
+  );
+}
+
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'],
+});
+
+// Lighthouse's mobile network: 1.6 Mbit/s down, 750 kbit/s up, 150 ms.
+const slow4g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+
+// One cold load: a fresh profile (no cache, no service worker), the CPU
+// slowed by rate, the network as given (else the local one); resolves to the
+// milliseconds from navigation to the first prompt on the screen.
+async function cold(origin, rate, network = null) {
+  const context = await browser.createBrowserContext();
+  try {
+    const tab = await context.newPage();
+    await tab.setViewport({ width: 900, height: 1000 });
+    const cdp = await tab.createCDPSession();
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    if (network) await cdp.send('Network.emulateNetworkConditions', network);
+    await tab.evaluateOnNewDocument((prompt) => {
+      new MutationObserver((_, observer) => {
+        if (document.body?.textContent.includes(prompt)) {
+          window.firstPromptAt = performance.now();
+          observer.disconnect();
+        }
+      }).observe(document, { subtree: true, childList: true, characterData: true });
+    }, firstPrompt);
+    await tab.goto(`${origin}/`);
+    const at = await tab.waitForFunction(() => window.firstPromptAt, { timeout: 60000 });
+    const ms = await at.jsonValue();
+    // Whatever the page fetches for later (a service worker's cache) is let finish.
+    await tab.evaluate(() =>
+      navigator.serviceWorker?.getRegistration().then((r) => r && navigator.serviceWorker.ready),
+    );
+    await new Promise((ok) => setTimeout(ok, 500));
+    return ms;
+  } finally {
+    await context.close();
+  }
+}
+
+// Bytes: each file, and what one first visit sent with each encoding.
+for (const page of pages) {
+  const sent = {};
+  for (const encodings of [['gzip'], ['br', 'gzip']]) {
+    const host = await serve(page, { encodings });
+    await cold(host.origin, 1);
+    sent[encodings[0]] = host.log;
+    await host.close();
+  }
+  const asked = new Set(sent.gzip.filter((r) => r.status === 200).map((r) => r.path.replace(/\/$/, '/index.html')));
+  console.log(`web page ${page}`);
+  console.log(`  ${'file'.padEnd(28)} ${'raw'.padStart(9)} ${'gzip'.padStart(9)} ${'brotli'.padStart(9)}  first visit`);
+  for (const f of files(page).sort()) {
+    // The copies beside it where the build wrote them, else gzip -9 and brotli -q 11.
+    const body = readFileSync(f);
+    const gz = existsSync(`${f}.gz`) ? statSync(`${f}.gz`).size : gzipSync(body, { level: 9 }).length;
+    const br = existsSync(`${f}.br`)
+      ? statSync(`${f}.br`).size
+      : brotliCompressSync(body, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+    const name = `/${relative(page, f)}`;
+    console.log(`  ${name.slice(1).padEnd(28)} ${String(statSync(f).size).padStart(9)} ${String(gz).padStart(9)} ${String(br).padStart(9)}  ${asked.has(name) ? 'yes' : ''}`);
+  }
+  for (const [encoding, log] of Object.entries(sent)) {
+    const total = log.reduce((n, r) => n + r.bytes, 0);
+    const detail = log
+      .map((r) => `${r.path} ${r.status === 200 ? r.bytes : r.status}${r.encoding ? ` ${r.encoding}` : ''}`)
+      .join(', ');
+    console.log(`  first visit, ${encoding === 'gzip' ? 'gzip only' : 'brotli where accepted'}: ${total} bytes (${kb(total)}) in ${log.length} responses: ${detail}`);
+  }
+}
+
+// Time to the first prompt; timings depend on what else the machine runs,
+// and its load is shown with them.
+{
+  const hosts = await Promise.all(pages.map((page) => serve(page)));
+  for (const [rate, network, what] of [[1, null, ''], [4, null, ''], [4, slow4g, ', slow 4G network']]) {
+    const times = pages.map(() => []);
+    console.log(`first prompt, CPU ${rate}x${what} (load average ${load3()}):`);
+    for (let i = 0; i < loads; i++) {
+      for (const [k, host] of hosts.entries()) times[k].push(await cold(host.origin, rate, network));
+    }
+    for (const [k, page] of pages.entries()) {
+      const t = times[k];
+      console.log(`  ${page}: median ${median(t).toFixed(0)} ms of ${loads} cold loads (${t.map((x) => x.toFixed(0)).join(' ')})`);
+    }
+  }
+  await Promise.all(hosts.map((h) => h.close()));
+}
+await browser.close();
+
+// Lighthouse, mobile.
+{
+  const { default: lighthouse } = await load('lighthouse');
+  const launcher = await load('chrome-launcher');
+  const hosts = await Promise.all(pages.map((page) => serve(page)));
+  const categories = ['performance', 'accessibility', 'best-practices', 'seo'];
+  const metrics = ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time',
+    'cumulative-layout-shift', 'speed-index'];
+  const runs = pages.map(() => []);
+  console.log(`Lighthouse, mobile (load average ${load3()}):`);
+  for (let i = 0; i < 5; i++) {
+    for (const [k, host] of hosts.entries()) {
+      const chrome = await launcher.launch({
+        chromePath: chromium,
+        chromeFlags: ['--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run'],
+      });
+      try {
+        const { lhr } = await lighthouse(`${host.origin}/`, {
+          port: chrome.port, output: 'json', logLevel: 'error', onlyCategories: categories,
+        });
+        runs[k].push(lhr);
+      } finally {
+        await chrome.kill();
+      }
+    }
+  }
+  await Promise.all(hosts.map((h) => h.close()));
+  for (const [k, page] of pages.entries()) {
+    const score = (r, c) => Math.round(r.categories[c].score * 100);
+    const scores = categories.map((c) => `${c} ${median(runs[k].map((r) => score(r, c)))}`);
+    console.log(`  ${page}: Lighthouse ${runs[k][0].lighthouseVersion}, median of ${runs[k].length}: ${scores.join(', ')}`);
+    console.log(`    performance in each run: ${runs[k].map((r) => score(r, 'performance')).join(' ')}`);
+    const middle = [...runs[k]].sort((a, b) => score(a, 'performance') - score(b, 'performance'))[2];
+    console.log(`    its middle run: ${metrics.map((m) => `${m} ${middle.audits[m].displayValue}`).join(', ')}`);
+    for (const c of categories.slice(1)) {
+      const failed = middle.categories[c].auditRefs
+        .filter((a) => a.weight > 0 && middle.audits[a.id].score !== null && middle.audits[a.id].score < 1)
+        .map((a) => a.id);
+      if (failed.length) console.log(`    ${c} lost on: ${failed.join(', ')}`);
+    }
+  }
+}

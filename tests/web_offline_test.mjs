@@ -1,0 +1,214 @@
+// The web page installed and offline, in a real headless Chromium: the
+// manifest and its icons as Chromium reads them, the service worker and its
+// cache named for the program's version, a whole pass after a reload with
+// the network off, a new version's cache in place of the old one, and no
+// service worker from file://.
+//   node tests/web_offline_test.mjs PAGE_DIR VERSION
+// puppeteer-core is taken from CUPSIZE_WEB_DEPS/node_modules (or web/).
+import assert from 'node:assert/strict';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { after, before, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+import { serve } from '../tools/serve-web.mjs';
+
+const [pageArg, version] = process.argv.slice(2);
+if (!pageArg || !version) {
+  console.error('usage: node tests/web_offline_test.mjs PAGE_DIR VERSION');
+  process.exit(2);
+}
+const repo = new URL('..', import.meta.url);
+const deps = resolve(process.env.CUPSIZE_WEB_DEPS ?? new URL('web', repo).pathname);
+const puppeteer = createRequire(join(deps, 'package.json'))('puppeteer-core');
+const prompts = readFileSync(new URL('tests/golden/prompts.txt', repo), 'utf8').split('\n');
+
+// The page is served from a copy, which a test may change as a new version would.
+const site = mkdtempSync(join(tmpdir(), 'cupsize-web-'));
+cpSync(resolve(pageArg), site, { recursive: true });
+let host;
+let browser;
+before(async () => {
+  host = await serve(site);
+  browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+});
+after(async () => {
+  await browser?.close();
+  await host?.close();
+  rmSync(site, { recursive: true, force: true });
+});
+
+// A tab in a profile of its own (no cache, no service worker yet), or in the
+// browser's own profile, where a page can be installed; with every console
+// message and page error kept.
+async function tab({ own = true } = {}) {
+  const context = own ? await browser.createBrowserContext() : browser.defaultBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 900, height: 1000 });
+  page.messages = [];
+  page.on('console', (m) => page.messages.push(`${m.type()}: ${m.text()}`));
+  page.on('pageerror', (e) => page.messages.push(`pageerror: ${e.message}`));
+  return page;
+}
+
+const rows = (page) =>
+  page.$$eval('.xterm-rows > div', (divs) => divs.map((d) => d.textContent.trimEnd()));
+
+async function shows(page, text) {
+  await page.waitForFunction(
+    (text) => [...document.querySelectorAll('.xterm-rows > div')].some((d) => d.textContent.includes(text)),
+    { timeout: 20000 },
+    text,
+  );
+}
+
+// One calculation typed into the terminal, as on a desktop: 85 and 75, then
+// n; resolves to the exit status the page shows.
+async function pass(page) {
+  await shows(page, prompts[0]);
+  await page.click('#terminal');
+  await page.keyboard.type('85');
+  await page.keyboard.press('Enter');
+  await shows(page, prompts[1]);
+  await page.keyboard.type('75');
+  await page.keyboard.press('Enter');
+  await shows(page, prompts[2]);
+  assert.ok((await rows(page)).includes('国际标准为75.0A'), (await rows(page)).join('\n'));
+  await page.keyboard.type('n');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.getElementById('status').dataset.exit !== undefined);
+  return page.$eval('#status', (s) => Number(s.dataset.exit));
+}
+
+// Once the service worker is active: its script and the caches it made.
+const worker = (page) =>
+  page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    return { script: registration.active.scriptURL, caches: await caches.keys() };
+  });
+
+test('the manifest, as Chromium reads it, names the app and its icons load', async () => {
+  const page = await tab({ own: false });
+  await page.goto(`${host.origin}/`);
+  await worker(page);
+  const cdp = await page.createCDPSession();
+  const { url, errors, data } = await cdp.send('Page.getAppManifest');
+  assert.equal(url, `${host.origin}/manifest.webmanifest`);
+  assert.deepEqual(errors, []);
+  const manifest = JSON.parse(data);
+  assert.equal(manifest.name, '罩杯计算');
+  assert.ok(manifest.short_name, 'a short name');
+  assert.equal(new URL(manifest.start_url, url).href, `${host.origin}/`);
+  assert.equal(manifest.display, 'standalone');
+  assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/i);
+  assert.match(manifest.background_color, /^#[0-9a-f]{6}$/i);
+  // Each icon is a PNG of the size it claims, drawn (not blank).
+  const icons = await page.evaluate(
+    async (icons, base) =>
+      Promise.all(
+        icons.map(async (icon) => {
+          const response = await fetch(new URL(icon.src, base));
+          const bitmap = await createImageBitmap(await response.blob());
+          const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+          const g = canvas.getContext('2d');
+          g.drawImage(bitmap, 0, 0);
+          const pixels = g.getImageData(0, 0, bitmap.width, bitmap.height).data;
+          const colours = new Set();
+          for (let i = 0; i < pixels.length; i += 4 * 97) colours.add(pixels.slice(i, i + 4).join());
+          return { ...icon, type: response.headers.get('content-type'), got: `${bitmap.width}x${bitmap.height}`, colours: colours.size };
+        }),
+      ),
+    manifest.icons,
+    url,
+  );
+  for (const icon of icons) {
+    assert.equal(icon.type, 'image/png', icon.src);
+    assert.equal(icon.got, icon.sizes, icon.src);
+    assert.ok(icon.colours > 2, `${icon.src} is drawn`);
+  }
+  const any = icons.filter((i) => (i.purpose ?? 'any').split(' ').includes('any')).map((i) => i.sizes);
+  assert.ok(any.includes('192x192') && any.includes('512x512'), JSON.stringify(icons));
+  assert.ok(icons.some((i) => i.purpose?.split(' ').includes('maskable')), 'a maskable icon');
+  // Chromium finds nothing that stops the page from being installed.
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, []);
+  await page.close();
+});
+
+test('the page asks for nothing it lacks and logs no error: a description, an icon', async () => {
+  const page = await tab();
+  const seen = host.log.length;
+  await page.goto(`${host.origin}/`);
+  await worker(page);
+  assert.ok(await page.$eval('meta[name=description]', (m) => m.content.length > 20));
+  const icon = await page.$eval('link[rel=icon]', async (link) => {
+    const response = await fetch(link.href);
+    return `${response.status} ${response.headers.get('content-type')}`;
+  });
+  assert.equal(icon, '200 image/svg+xml');
+  // The pass gives the browser time to ask for a favicon, had it none.
+  assert.equal(await pass(page), 0);
+  assert.deepEqual(host.log.slice(seen).filter((r) => r.status === 404), []);
+  assert.deepEqual(page.messages.filter((m) => /^(error|pageerror)/.test(m)), []);
+  await page.browserContext().close();
+});
+
+test('after one visit a reload with the network off runs a whole pass', async () => {
+  const page = await tab();
+  await page.goto(`${host.origin}/`);
+  const { script, caches } = await worker(page);
+  assert.equal(script, `${host.origin}/sw.js`);
+  assert.deepEqual(caches, [`cupsize-${version}`]);
+  const seen = host.log.length;
+  await page.setOfflineMode(true);
+  await page.reload();
+  assert.equal(await pass(page), 0);
+  assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), 'the worker serves the page');
+  // Nothing reached the server but, maybe, the browser's own check for a
+  // newer worker, which it makes on a navigation whatever the page's network.
+  assert.deepEqual(host.log.slice(seen).filter((r) => r.path !== '/sw.js'), [], 'nothing reached the server');
+  // And the restart button, still offline.
+  await page.click('#restart');
+  assert.equal(await pass(page), 0);
+  await page.browserContext().close();
+});
+
+test('a new version\'s worker replaces the old cache with its own', async () => {
+  const page = await tab();
+  await page.goto(`${host.origin}/`);
+  assert.deepEqual((await worker(page)).caches, [`cupsize-${version}`]);
+  const sw = join(site, 'sw.js');
+  const old = readFileSync(sw, 'utf8');
+  const next = `${version}.1`;
+  assert.ok(old.includes(`"cupsize-${version}"`), old);
+  try {
+    writeFileSync(sw, old.replaceAll(`cupsize-${version}`, `cupsize-${next}`));
+    for (const ext of ['.gz', '.br']) rmSync(sw + ext, { force: true });
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await page.waitForFunction(
+      async (want) => (await caches.keys()).join() === want,
+      { timeout: 20000 },
+      `cupsize-${next}`,
+    );
+    await page.reload();
+    assert.equal(await pass(page), 0);
+  } finally {
+    cpSync(resolve(pageArg), site, { recursive: true });
+    await page.browserContext().close();
+  }
+});
+
+test('from file:// the page runs without a service worker', async () => {
+  const page = await tab();
+  await page.goto(pathToFileURL(join(site, 'index.html')).href);
+  assert.equal(await pass(page), 0);
+  assert.equal(await page.evaluate(() => navigator.serviceWorker?.controller ?? null), null);
+  assert.deepEqual(page.messages, []);
+  await page.browserContext().close();
+});

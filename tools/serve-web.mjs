@@ -1,0 +1,104 @@
+#!/usr/bin/env node
+// Serves the built page as a static host does: the precompressed .br or .gz
+// beside a file when the browser accepts it, other text compressed with gzip
+// as it goes out, and every other file as it is; with an ETag, so that a
+// browser can check a copy it keeps ("not modified"). For trying the page on
+// this machine, and for the benchmark and the tests, which read what was sent:
+//   node tools/serve-web.mjs build/web [PORT]
+import { createHash } from 'node:crypto';
+import { existsSync, readFileSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, resolve, sep } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { gzipSync } from 'node:zlib';
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
+  '.json': 'application/json',
+  '.wasm': 'application/wasm',
+  '.txt': 'text/plain; charset=utf-8',
+};
+const text = /^(text\/|image\/svg|application\/(manifest\+)?json)/;
+
+// The encodings the browser accepts, of those the host may use.
+function accepted(header, encodings) {
+  const offered = new Set(
+    String(header ?? '')
+      .split(',')
+      .map((e) => e.trim().split(';'))
+      .filter(([, q]) => q?.trim() !== 'q=0')
+      .map(([e]) => e.trim()),
+  );
+  return encodings.filter((e) => offered.has(e));
+}
+
+// A server for the folder root on 127.0.0.1. encodings: those it may send,
+// in order of preference. Each response is recorded in log: the path, the
+// encoding and the bytes of its body.
+export async function serve(root, { port = 0, encodings = ['br', 'gzip'] } = {}) {
+  root = resolve(root);
+  const log = [];
+  const server = createServer((req, res) => {
+    const path = decodeURIComponent(new URL(req.url, 'http://host').pathname);
+    let file = resolve(join(root, path));
+    if (file !== root && !file.startsWith(root + sep)) return res.writeHead(403).end();
+    if (existsSync(file) && statSync(file).isDirectory()) file = join(file, 'index.html');
+    if (!existsSync(file) || !statSync(file).isFile() || !['GET', 'HEAD'].includes(req.method)) {
+      log.push({ path, status: 404, encoding: null, bytes: 0 });
+      return res.writeHead(404).end();
+    }
+    const type = types[extname(file)] ?? 'application/octet-stream';
+    let body = readFileSync(file);
+    let encoding = null;
+    for (const e of accepted(req.headers['accept-encoding'], encodings)) {
+      const suffix = { br: '.br', gzip: '.gz' }[e];
+      if (existsSync(file + suffix)) {
+        [body, encoding] = [readFileSync(file + suffix), e];
+        break;
+      }
+      if (e === 'gzip' && text.test(type)) {
+        [body, encoding] = [gzipSync(body, { level: 6 }), e];
+        break;
+      }
+    }
+    // Each copy may be kept, and is then checked with the host before use.
+    const tag = `"${createHash('sha1').update(body).digest('hex').slice(0, 16)}"`;
+    const headers = { 'cache-control': 'no-cache', etag: tag, vary: 'accept-encoding' };
+    if (req.headers['if-none-match']?.split(/\s*,\s*/).includes(tag)) {
+      res.writeHead(304, headers).end();
+      log.push({ path, status: 304, encoding, bytes: 0 });
+      return;
+    }
+    Object.assign(headers, { 'content-type': type, 'content-length': body.length });
+    if (encoding) headers['content-encoding'] = encoding;
+    res.writeHead(200, headers);
+    res.end(req.method === 'HEAD' ? undefined : body);
+    log.push({ path, status: 200, encoding, bytes: body.length });
+  });
+  await new Promise((ok) => server.listen(port, '127.0.0.1', ok));
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    log,
+    close: () =>
+      new Promise((ok) => {
+        server.close(ok);
+        server.closeAllConnections();
+      }),
+  };
+}
+
+if (import.meta.url === pathToFileURL(process.argv[1] ?? '').href) {
+  const [root, port] = process.argv.slice(2);
+  if (!root) {
+    console.error('usage: node tools/serve-web.mjs PAGE_DIR [PORT]');
+    process.exit(2);
+  }
+  const { origin } = await serve(root, { port: Number(port ?? 8000) });
+  console.log(`serving ${resolve(root)} at ${origin}/ (Ctrl+C to stop)`);
+}
