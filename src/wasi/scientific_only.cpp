@@ -1,10 +1,12 @@
-// WebAssembly only: libc++'s double-to-text conversion in fixed notation,
-// left out of the program. num::format asks std::to_chars for scientific
-// notation alone, and that path never calls these; but the shortest-form
-// code refers to the fixed-notation one for other formats, and with it come
-// 104 KB of tables, two thirds of cupsize.wasm. Defining the four functions
-// of that part of libc++ here keeps the linker from taking it. Reached after
-// all, they abort, as any trap in the program does.
+// WebAssembly only: libc++'s double-to-text conversion with a precision,
+// left out of the program. num::format asks std::to_chars for the shortest
+// text, in scientific notation or, below ten to the sixteen, in fixed
+// notation; the fixed path calls these only for a value whose shortest digits
+// times their power of ten are not the value itself, which takes at least ten
+// to the sixteen. But the shortest-form code refers to them, and with them
+// come 104 KB of tables, two thirds of cupsize.wasm. Defining the four
+// functions of that part of libc++ here keeps the linker from taking it.
+// Reached after all, they abort, as any trap in the program does.
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
