@@ -2,14 +2,15 @@
 # and 64-bit ARM, 32-bit ARM and 32-bit x86 under qemu's user mode. For each:
 # the transcript table over pipes, slow input and a slow reader, the
 # pseudo-terminal tests, that it is statically linked and that it runs in an
-# empty root (where this user may chroot); for the other machines also the
-# unit tests, built for that machine. Skipped where the cross compiler or qemu
+# empty root (where this user may chroot); for 32-bit x86, whose floating
+# point is the x87's, also the unit tests built for it. Skipped where the cross compiler or qemu
 # is missing, unless CUPSIZE_REQUIRE_QEMU is set.
 find_program(FILE_COMMAND file)
 
 # preset: its build; triplet: the cross compiler's prefix, none for the
-# build machine's; qemu: the runner, none for the build machine's.
-function(cupsize_linux preset triplet qemu)
+# build machine's; qemu: the runner, none for the build machine's; units:
+# whether the preset builds the unit tests too.
+function(cupsize_linux preset triplet qemu units)
   set(program ${CUPSIZE_BUILDS}/${preset}/cupsize)
   set(run "")
   set(static_runner "")
@@ -37,14 +38,14 @@ function(cupsize_linux preset triplet qemu)
     COMMAND sh ${CMAKE_SOURCE_DIR}/tests/empty_root_test.sh ${program} ${CMAKE_SOURCE_DIR}/tests/golden
             ${static_runner}
     PROPERTIES SKIP_RETURN_CODE 77)
-  if(qemu)
+  if(units)
     cupsize_target_test(${preset} ${preset}_units
       COMMAND ${QEMU_${preset}} ${CUPSIZE_BUILDS}/${preset}/unit_tests
       PROPERTIES TIMEOUT 600)
   endif()
 endfunction()
 
-cupsize_linux(portable "" "")
-cupsize_linux(aarch64 aarch64-linux-gnu qemu-aarch64)
-cupsize_linux(armhf arm-linux-gnueabihf qemu-arm)
-cupsize_linux(i686 i686-linux-gnu qemu-i386)
+cupsize_linux(portable "" "" OFF)
+cupsize_linux(aarch64 aarch64-linux-gnu qemu-aarch64 OFF)
+cupsize_linux(armhf arm-linux-gnueabihf qemu-arm OFF)
+cupsize_linux(i686 i686-linux-gnu qemu-i386 ON)

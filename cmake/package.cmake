@@ -62,7 +62,6 @@ if(WIN32)
 elseif(CUPSIZE_PORTABLE)
   set(CPACK_GENERATOR TGZ)
   set(CPACK_PACKAGE_FILE_NAME "cupsize_${PROJECT_VERSION}")
-  set(CPACK_ARCHIVE_FILE_NAME "cupsize_${PROJECT_VERSION}_linux_${CUPSIZE_MACHINE}")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   set(CPACK_GENERATOR DEB RPM)
@@ -82,6 +81,9 @@ else()
   set(CPACK_RPM_PACKAGE_SUMMARY "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}")
   set(CPACK_RPM_PACKAGE_DESCRIPTION "${cupsize_description}")
   set(CPACK_RPM_PACKAGE_URL "")
+  # rpmbuild would strip the program again after installing it, and so
+  # change the file that passed the tests.
+  set(CPACK_RPM_SPEC_MORE_DEFINE "%global __os_install_post %{nil}")
   # Folders that the system's own packages own.
   set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
       /usr/share/man /usr/share/man/man1 /usr/share/man/zh_CN /usr/share/man/zh_CN/man1)

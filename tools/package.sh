@@ -58,7 +58,7 @@ for dir in build/release build/portable build/aarch64 build/armhf build/i686 bui
 done
 cp build/release/cupsize_"${version}"_amd64.deb build/release/cupsize-"${version}"-1.x86_64.rpm build/
 for m in portable:x86_64 aarch64:aarch64 armhf:armhf i686:i686; do
-  cp "build/${m%%:*}/cupsize_${version}_linux_${m#*:}.tar.gz" build/
+  cp "build/${m%%:*}/cupsize_${version}.tar.gz" "build/cupsize_${version}_linux_${m#*:}.tar.gz"
 done
 cp build/windows/cupsize_"${version}"_windows_x86_64.zip build/windows-i686/cupsize_"${version}"_windows_i686.zip build/
 # The web page: every file of build/web, as it is.
