@@ -40,6 +40,13 @@ function(cupsize_windows preset triplet wine)
   cupsize_target_test(${preset} ${preset}_imports
     COMMAND sh ${CMAKE_SOURCE_DIR}/tests/windows_imports_test.sh ${OBJDUMP} ${exe})
 
+  if(preset STREQUAL "windows-i686")
+    # Its x87 unit set to double's precision at start: CRT_fp8.o (see
+    # cmake/mingw-w64-i686.cmake) calls msvcrt's _fpreset for that.
+    cupsize_target_test(${preset} ${preset}_x87_at_double_precision COMMAND sh -c
+      "'${OBJDUMP}' -p '${exe}' | grep -Eq '[[:space:]]_fpreset$'")
+  endif()
+
   # Wine's 32-bit side runs 32-bit x86 code as it is, which some kernels
   # refuse (Linux with ia32_emulation off, as on some virtual machines).
   execute_process(COMMAND ${${wine}} --version RESULT_VARIABLE runs OUTPUT_QUIET ERROR_QUIET)

@@ -25,7 +25,7 @@ newer='CreateFile2 GetSystemTimePreciseAsFileTime WaitOnAddress WakeByAddressSin
   PrefetchVirtualMemory SetThreadInformation GetProcessMitigationPolicy
   SetProcessMitigationPolicy CreateRemoteThreadEx GetFirmwareType CreatePseudoConsole'
 for name in $newer; do
-  if printf '%s\n' "$table" | grep -Eq "^[[:space:]]+[0-9a-f]+[[:space:]]+$name\$"; then
+  if printf '%s\n' "$table" | grep -Eq "[[:space:]]$name\$"; then
     echo "FAIL: imports $name, which Windows 7 lacks"
     failures=$((failures + 1))
   fi
