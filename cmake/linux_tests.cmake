@@ -26,6 +26,9 @@ function(cupsize_linux preset triplet qemu units)
     endif()
     set(run "${QEMU_${preset}} ")
     set(static_runner ${QEMU_STATIC_${preset}})
+    if(NOT QEMU_STATIC_${preset})
+      set(static_runner ${qemu}-static)  # not here: the empty root test says so
+    endif()
   endif()
   cupsize_target(${preset} ${program})
 
