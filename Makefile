@@ -2,38 +2,51 @@
 SHELL := bash
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build run test windows wasi web libcxx package asan fuzz tidy bench bench-web clean
+# The programs that ship, each one preset built into build/<preset>/: the
+# static Linux programs, the Windows ones and the WebAssembly one (the web
+# page is made from it, into build/web).
+TARGETS := portable aarch64 armhf i686 windows windows-i686 wasi
+
+.PHONY: all build targets run test $(TARGETS) web libcxx package asan fuzz tidy bench bench-web clean
 
 all: build
 
-# Everything that make test runs, built.
+# Everything that make test runs, built: this machine's build with every test,
+# then each target whose tools this machine has (the release build lists them
+# in build/release/targets.txt), each once.
 build:
 	cmake --preset release
 	cmake --build --preset release
 	ln -sf build/release/compile_commands.json compile_commands.json
+	$(MAKE) --no-print-directory targets
+
+targets:
+	@for t in $$(awk '$$1 != "release" {print $$1}' build/release/targets.txt); do \
+	  $(MAKE) --no-print-directory $$t || exit 1; \
+	done
 
 # The program alone: a C++20 compiler, CMake and Ninja are all it needs.
+# Warnings are shown, but stop the build only in CI (CUPSIZE_WARNINGS_AS_ERRORS=ON).
 run:
 	cmake --preset run
 	cmake --build --preset run
 	./build/run/cupsize
 
+# Every test, of every target; then the SHA-256 of each file whose tests all
+# passed is recorded for make package (tools/tested.py), and a line per
+# target tells its tests, their time and what was recorded.
 test: build
-	ctest --preset release
+	ctest --preset release; status=$$?; python3 tools/tested.py record build/release; exit $$status
 
-windows:
-	cmake --preset windows
-	cmake --build --preset windows
-
-# build/wasi/cupsize.wasm; run it with: node tools/wasi-run.mjs build/wasi/cupsize.wasm
-wasi:
-	cmake --preset wasi
-	cmake --build --preset wasi
+# One target: make portable, make aarch64, ..., make wasi.
+$(TARGETS):
+	cmake --preset $@
+	cmake --build --preset $@
 
 # The web page in build/web: serve it with node tools/serve-web.mjs build/web,
 # or open build/web/index.html.
 web: wasi
-	tools/build-web.sh build/wasi/cupsize.wasm build/web $(VERSION)
+	tools/build-web.sh --or-skip build/wasi/cupsize.wasm build/web $$(tools/version.sh)
 
 # The whole suite built with clang and LLVM's libc++, as on macOS and FreeBSD.
 libcxx:
@@ -41,25 +54,10 @@ libcxx:
 	cmake --build --preset libcxx
 	ctest --preset libcxx
 
-# Every release artifact in build/: the .deb and .rpm from the Linux build,
-# the tarball of the static program, the Windows zip, the web page's zip, and
-# their checksums.
-VERSION := $(shell awk '/^project/ {print $$3}' CMakeLists.txt)
-package: build windows web
-	cmake --preset portable
-	cmake --build --preset portable
-	rm -f build/release/cupsize[_-]*.{deb,rpm} build/portable/cupsize_*.tar.gz build/windows/cupsize_*.zip
-	cd build/release && cpack
-	cd build/portable && cpack
-	cd build/windows && cpack
-	cp build/release/cupsize_$(VERSION)_amd64.deb build/release/cupsize-$(VERSION)-1.x86_64.rpm \
-	  build/windows/cupsize_$(VERSION)_windows.zip build/
-	cp build/portable/cupsize_$(VERSION).tar.gz build/cupsize_$(VERSION)_linux_x86_64.tar.gz
-	rm -f build/cupsize_$(VERSION)_web.zip
-	cd build/web && python3 -m zipfile -c ../cupsize_$(VERSION)_web.zip *
-	cd build && sha256sum cupsize_$(VERSION)_amd64.deb cupsize-$(VERSION)-1.x86_64.rpm \
-	  cupsize_$(VERSION)_linux_x86_64.tar.gz cupsize_$(VERSION)_windows.zip \
-	  cupsize_$(VERSION)_web.zip > SHA256SUMS
+# Every release artifact in build/, packed from the very files whose tests
+# passed (make test first): see tools/package.sh.
+package:
+	tools/package.sh
 
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
@@ -75,15 +73,15 @@ fuzz:
 
 # Speed against the floor in C, interleaved: the portable program held to its
 # bounds, the default dynamic one beside it; then the reader and writer against
-# raw from_chars and to_chars (BENCH_RUNS=N for fewer runs).
+# raw from_chars and to_chars. BENCH_RUNS=N for fewer runs, and
+# BENCH_MIN_TIME=S for the seconds each micro-benchmark runs at least.
 BENCH_RUNS ?= 200
+BENCH_MIN_TIME ?= 0.5
 bench: build
-	cmake --preset portable
-	cmake --build --preset portable
 	cmake --build --preset release --target floor number_bench
 	bench/process.py build/release/floor portable=build/portable/cupsize \
 	  dynamic=build/release/cupsize --runs $(BENCH_RUNS)
-	build/release/number_bench --benchmark_min_time=$(if $(filter-out 200,$(BENCH_RUNS)),0.01,0.5)
+	build/release/number_bench --benchmark_min_time=$(BENCH_MIN_TIME)
 
 # The web page: each file's bytes, the time to the first prompt over cold
 # loads at normal and 4x slowed CPU, and the Lighthouse mobile scores.
@@ -94,15 +92,18 @@ bench-web: web
 	  node bench/web/bench.mjs --loads $(BENCH_WEB_LOADS) build/web
 
 # clang-tidy over every source file the Linux build compiles, and over the
-# Windows terminal as mingw-w64 compiles it, with mingw's headers.
-MINGW_CXX_INCLUDE := /usr/lib/gcc/x86_64-w64-mingw32/12-posix/include/c++
-tidy: build windows
-	git ls-files 'src/*.cpp' 'tests/*.cpp' 'fuzz/*.cpp' | grep -v '_windows' | \
+# Windows terminal as mingw-w64 compiles it, with mingw's own C++ headers
+# (asked of its compiler, whatever its version).
+MINGW_CXX := x86_64-w64-mingw32-g++-posix
+WINDOWS_SOURCES = $(shell git ls-files 'src/*windows*.cpp')
+tidy: build
+	git ls-files 'src/*.cpp' 'tests/*.cpp' 'fuzz/*.cpp' | grep -v 'windows' | \
 	  xargs -P 2 -n 4 clang-tidy -p build/release --quiet --extra-arg=-Wno-unknown-warning-option \
 	    --extra-arg=-I$(CURDIR)/tests
 	clang-tidy -p build/windows --quiet --extra-arg=-Wno-unknown-warning-option \
-	  --extra-arg=--target=x86_64-w64-mingw32 --extra-arg=-isystem$(MINGW_CXX_INCLUDE) \
-	  --extra-arg=-isystem$(MINGW_CXX_INCLUDE)/x86_64-w64-mingw32 src/console/term/term_windows.cpp
+	  --extra-arg=--target=x86_64-w64-mingw32 \
+	  $$(echo | $(MINGW_CXX) -x c++ -E -v - 2>&1 | sed -n 's|^ \(/.*/c++[^ ]*\)$$|--extra-arg=-isystem\1|p') \
+	  $(WINDOWS_SOURCES)
 	tools/npm-deps.sh web build/web-deps
 	CUPSIZE_WEB_DEPS=build/web-deps build/web-deps/node_modules/.bin/eslint --max-warnings 0 \
 	  web tests/*.mjs tests/web_units tools/*.mjs bench/web eslint.config.mjs

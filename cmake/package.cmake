@@ -1,8 +1,9 @@
 # Installing and packaging. Every package carries the license and takes its
 # version from project(VERSION):
 # - the Linux build: a .deb (lintian-clean, dynamically linked) and an .rpm;
-# - the portable build: a tarball of the static program;
-# - the Windows build: a zip.
+# - each static Linux build: a tarball of the program for its machine;
+# - each Windows build: a zip.
+# tools/package.sh makes them all, from the files whose tests passed.
 include(GNUInstallDirs)
 
 # The maintainer named in the packages and the changelog: example.org is a
@@ -11,8 +12,8 @@ set(CUPSIZE_MAINTAINER "cupsize developers <cupsize@example.org>"
     CACHE STRING "Maintainer named in the packages")
 
 if(WIN32)
-  install(TARGETS cupsize RUNTIME DESTINATION . )
-  install(FILES README.md LICENSE DESTINATION . )
+  install(TARGETS cupsize RUNTIME DESTINATION .)
+  install(FILES README.md LICENSE DESTINATION .)
 else()
   # The manual pages, English and Chinese, with the version filled in and
   # gzipped as Debian wants them (man reads them either way).
@@ -27,14 +28,12 @@ else()
     DEPENDS ${man}/cupsize.1 ${man}/zh_CN/cupsize.1 ${man}/changelog)
   add_custom_target(man ALL DEPENDS ${gzipped})
 
-  install(TARGETS cupsize RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} )
-  install(FILES ${man}/cupsize.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 )
-  install(FILES ${man}/zh_CN/cupsize.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/zh_CN/man1
-          )
-  install(FILES README.md ${man}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR}
-          )
+  install(TARGETS cupsize RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${man}/cupsize.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${man}/zh_CN/cupsize.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/zh_CN/man1)
+  install(FILES README.md ${man}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # The license twice: as Debian's machine-readable copyright file, and plain.
-  install(FILES doc/copyright LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} )
+  install(FILES doc/copyright LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
 set(CPACK_PACKAGE_NAME cupsize)
@@ -43,21 +42,26 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "bra size from bust and under-bust girth, 
 set(CPACK_PACKAGE_CONTACT "${CUPSIZE_MAINTAINER}")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_FILE_NAME_SEPARATOR "_")
-set(CPACK_STRIP_FILES ON)
+# The program is stripped when it is linked (CUPSIZE_STRIP), so that what
+# the packages hold is the file whose tests passed.
+set(CPACK_STRIP_FILES OFF)
 string(CONCAT cupsize_description
   "You type the bust girth and the under-bust girth in centimetres; it answers\n"
   "with the size in the international notation (75.0A) and as an inch band\n"
   "(34A), then a short reference sheet and a table of the cups. The screen\n"
   "text is Simplified Chinese; answers may use full-width digits.")
 
+# The machine in the archives' names: x86_64, aarch64, armhf, i686.
+if(NOT CUPSIZE_MACHINE)
+  set(CUPSIZE_MACHINE ${CMAKE_SYSTEM_PROCESSOR})
+endif()
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME "cupsize_${PROJECT_VERSION}_windows")
+  set(CPACK_PACKAGE_FILE_NAME "cupsize_${PROJECT_VERSION}_windows_${CUPSIZE_MACHINE}")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 elseif(CUPSIZE_PORTABLE)
   set(CPACK_GENERATOR TGZ)
   set(CPACK_PACKAGE_FILE_NAME "cupsize_${PROJECT_VERSION}")
-  set(CPACK_ARCHIVE_FILE_NAME "cupsize_${PROJECT_VERSION}_linux_${CMAKE_SYSTEM_PROCESSOR}")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   set(CPACK_GENERATOR DEB RPM)
@@ -77,6 +81,9 @@ else()
   set(CPACK_RPM_PACKAGE_SUMMARY "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}")
   set(CPACK_RPM_PACKAGE_DESCRIPTION "${cupsize_description}")
   set(CPACK_RPM_PACKAGE_URL "")
+  # rpmbuild would strip the program again after installing it, and so
+  # change the file that passed the tests.
+  set(CPACK_RPM_SPEC_MORE_DEFINE "%global __os_install_post %{nil}")
   # Folders that the system's own packages own.
   set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
       /usr/share/man /usr/share/man/man1 /usr/share/man/zh_CN /usr/share/man/zh_CN/man1)

@@ -1,8 +1,10 @@
 # The page's own modules under node's test runner (node alone); then the web
-# page (make web) in a real headless Chromium: the pipe transcript table typed
-# into the page and the rest of tests/web_test.mjs, and installed and offline,
+# page (make web builds it into build/web from build/wasi/cupsize.wasm) in a
+# real headless Chromium: the pipe transcript table typed into the page and
+# the rest of tests/web_test.mjs, and installed and offline,
 # tests/web_offline_test.mjs. Skipped where the tools or the WebAssembly build
-# are missing, or the npm packages cannot be installed.
+# are missing, or the npm packages could not be installed, unless
+# CUPSIZE_REQUIRE_WEB is set.
 if(NODE)
   file(GLOB web_units CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web_units/*.test.mjs)
   add_test(NAME web_units COMMAND ${NODE} --test ${web_units})
@@ -12,29 +14,22 @@ find_program(NPM npm)
 find_program(WASM_OPT wasm-opt)
 find_program(RSVG_CONVERT rsvg-convert)
 find_program(CHROMIUM chromium)
-if(NOT NODE OR NOT NPM OR NOT WASM_OPT OR NOT RSVG_CONVERT OR NOT CHROMIUM OR NOT TARGET cupsize_wasm)
+if(NOT NODE OR NOT NPM OR NOT WASM_OPT OR NOT RSVG_CONVERT OR NOT CHROMIUM OR NOT TEST wasi_transcripts)
   cupsize_skip(web_tests web CUPSIZE_REQUIRE_WEB
                "node, npm, binaryen (wasm-opt), rsvg-convert (librsvg2-bin), chromium and the WebAssembly build")
   return()
 endif()
 
-set(web_dir ${CMAKE_BINARY_DIR}/web)
-set(web_deps ${CMAKE_BINARY_DIR}/web-deps)
-add_custom_target(cupsize_web ALL
-  COMMAND ${CMAKE_COMMAND} -E env CUPSIZE_WEB_DEPS=${web_deps}
-          sh ${CMAKE_SOURCE_DIR}/tools/build-web.sh --or-skip ${wasi_module} ${web_dir} ${PROJECT_VERSION}
-  BYPRODUCTS ${web_dir}/app.js
-  COMMENT "Building the web page")
-add_dependencies(cupsize_web cupsize_wasm)
+set(web_dir ${CUPSIZE_BUILDS}/web)
+cupsize_target(web ${web_dir})
 
 # A page that could not be built (no registry for its packages) is a skip,
 # and an error where the web tests are required.
 set(web_skip "if [ -e '${web_dir}/skipped.txt' ]; then cat '${web_dir}/skipped.txt'; [ -z \"$CUPSIZE_REQUIRE_WEB\" ] || exit 1; exit 77; fi")
-set(web_env "CUPSIZE_WEB_DEPS=${web_deps};CHROMIUM=${CHROMIUM}")
 add_test(NAME web_page COMMAND sh -c
   "${web_skip}; '${NODE}' '${CMAKE_SOURCE_DIR}/tests/web_test.mjs' '${web_dir}' \\
      '${CMAKE_SOURCE_DIR}/tests/golden' '${CMAKE_BINARY_DIR}/web-screenshot.png'")
 add_test(NAME web_offline COMMAND sh -c
   "${web_skip}; '${NODE}' '${CMAKE_SOURCE_DIR}/tests/web_offline_test.mjs' '${web_dir}' '${PROJECT_VERSION}'")
-set_tests_properties(web_page web_offline PROPERTIES LABELS web TIMEOUT 1800 SKIP_RETURN_CODE 77
-  ENVIRONMENT "${web_env}")
+set_tests_properties(web_page web_offline PROPERTIES FIXTURES_REQUIRED web LABELS web TIMEOUT 1800
+  SKIP_RETURN_CODE 77 ENVIRONMENT "CUPSIZE_WEB_DEPS=${CUPSIZE_BUILDS}/web-deps;CHROMIUM=${CHROMIUM}")

@@ -1,39 +1,70 @@
-# The Windows program, cross-built with mingw-w64 and tested under wine: the
-# transcript table over pipes and a real console inside tmux. Skipped where
-# the tools are missing.
-find_program(MINGW_CXX x86_64-w64-mingw32-g++-posix)
+# The Windows programs, 64-bit (the windows preset) and 32-bit
+# (windows-i686), tested under wine: the transcript table over pipes, slow
+# input and a slow reader, a real console inside tmux, and that the program
+# needs no DLL but the system's, with nothing newer than Windows 7 among its
+# imports. Skipped where wine, tmux or the cross compiler is missing, unless
+# CUPSIZE_REQUIRE_WINDOWS is set.
 find_program(WINE64 wine64 PATHS /usr/lib/wine)
+find_program(WINE32 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
+find_program(WINESERVER wineserver PATHS /usr/lib/wine)
 find_program(TMUX tmux)
-
-if(NOT MINGW_CXX OR NOT WINE64 OR NOT TMUX)
-  cupsize_skip(windows_tests wine CUPSIZE_REQUIRE_WINDOWS
-               "mingw-w64 (g++-mingw-w64-x86-64-posix), wine64 and tmux")
-  return()
-endif()
-
-set(win_exe ${CMAKE_BINARY_DIR}/windows/cupsize.exe)
-cupsize_nested(cupsize_exe ${CMAKE_BINARY_DIR}/windows ${win_exe}
-               -DCMAKE_TOOLCHAIN_FILE=${CMAKE_SOURCE_DIR}/cmake/mingw-w64.cmake)
+find_program(OBJDUMP objdump)
 
 set(wine_env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "WINEDEBUG=-all")
-# One wineserver for all the tests: a server that ends between two quick runs
-# of wine can take the next one down with it ("recvmsg: Connection reset").
-# The server and the services that wineboot starts outlive the test, so they
-# get none of its output pipes, which ctest would wait on.
-find_program(WINESERVER wineserver PATHS /usr/lib/wine REQUIRED)
-add_test(NAME wine_prefix COMMAND sh -c
-  "mkdir -p \"$WINEPREFIX\" && { '${WINESERVER}' -k 2> /dev/null; true; } && '${WINESERVER}' -p < /dev/null > /dev/null 2>&1 &&
-   '${WINE64}' wineboot --init < /dev/null > /dev/null 2>&1")
-set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine LABELS wine ENVIRONMENT "${wine_env}")
-add_test(NAME wine_stop COMMAND sh -c "'${WINESERVER}' -k; true")
-set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine LABELS wine ENVIRONMENT "${wine_env}")
+set(wine_fixture_added OFF)
 
-add_test(NAME windows_transcripts COMMAND dialogue_tests --gtest_filter=Pipe/*:Pace.*)
-set_tests_properties(windows_transcripts PROPERTIES FIXTURES_REQUIRED wine LABELS wine TIMEOUT 600
-  ENVIRONMENT "${wine_env};CUPSIZE_RUN=${WINE64} ${win_exe};CUPSIZE_CRLF=1")
+# preset: its build; triplet: mingw-w64's prefix; wine: the loader that runs it.
+function(cupsize_windows preset triplet wine)
+  set(exe ${CUPSIZE_BUILDS}/${preset}/cupsize.exe)
+  find_program(CXX_${preset} ${triplet}-g++-posix)
+  if(NOT CXX_${preset} OR NOT WINE64 OR NOT ${wine} OR NOT WINESERVER OR NOT TMUX OR NOT OBJDUMP)
+    cupsize_skip(${preset}_tests ${preset} CUPSIZE_REQUIRE_WINDOWS
+                 "mingw-w64 (g++-mingw-w64-${triplet}-posix), ${wine}, tmux and objdump")
+    return()
+  endif()
+  cupsize_target(${preset} ${exe})
 
-add_test(NAME windows_console
-  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows_console_test.sh ${WINE64} ${win_exe}
-          ${CMAKE_SOURCE_DIR}/tests/golden)
-set_tests_properties(windows_console PROPERTIES FIXTURES_REQUIRED wine LABELS wine TIMEOUT 600
-  ENVIRONMENT "${wine_env}")
+  # One wineserver for all the tests: a server that ends between two quick runs
+  # of wine can take the next one down with it ("recvmsg: Connection reset").
+  # The server and the services that wineboot starts outlive the test, so they
+  # get none of its output pipes, which ctest would wait on.
+  if(NOT TEST wine_prefix)
+    add_test(NAME wine_prefix COMMAND sh -c
+      "mkdir -p \"$WINEPREFIX\" && { '${WINESERVER}' -k 2> /dev/null; true; } && '${WINESERVER}' -p < /dev/null > /dev/null 2>&1 &&
+       '${WINE64}' wineboot --init < /dev/null > /dev/null 2>&1")
+    set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine LABELS wine ENVIRONMENT "${wine_env}")
+    add_test(NAME wine_stop COMMAND sh -c "'${WINESERVER}' -k; true")
+    set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine LABELS wine ENVIRONMENT "${wine_env}")
+  endif()
+
+  cupsize_target_test(${preset} ${preset}_imports
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/windows_imports_test.sh ${OBJDUMP} ${exe})
+
+  if(preset STREQUAL "windows-i686")
+    # Its x87 unit set to double's precision at start: CRT_fp8.o (see
+    # cmake/mingw-w64-i686.cmake) calls msvcrt's _fpreset for that.
+    cupsize_target_test(${preset} ${preset}_x87_at_double_precision COMMAND sh -c
+      "'${OBJDUMP}' -p '${exe}' | grep -Eq '[[:space:]]_fpreset$'")
+  endif()
+
+  # Wine's 32-bit side runs 32-bit x86 code as it is, which some kernels
+  # refuse (Linux with ia32_emulation off, as on some virtual machines).
+  execute_process(COMMAND ${${wine}} --version RESULT_VARIABLE runs OUTPUT_QUIET ERROR_QUIET)
+  if(NOT runs EQUAL 0)
+    cupsize_skip(${preset}_under_wine ${preset} CUPSIZE_REQUIRE_WINE32
+                 "a kernel that runs ${${wine}} (32-bit x86 code)")
+    return()
+  endif()
+
+  cupsize_target_test(${preset} ${preset}_transcripts
+    COMMAND dialogue_tests --gtest_filter=Pipe/*:Pace.*
+    PROPERTIES FIXTURES_REQUIRED "${preset};wine" TIMEOUT 600
+               ENVIRONMENT "${wine_env};CUPSIZE_RUN=${${wine}} ${exe};CUPSIZE_CRLF=1")
+  cupsize_target_test(${preset} ${preset}_console
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows_console_test.sh ${${wine}} ${exe}
+            ${CMAKE_SOURCE_DIR}/tests/golden
+    PROPERTIES FIXTURES_REQUIRED "${preset};wine" TIMEOUT 600 ENVIRONMENT "${wine_env}")
+endfunction()
+
+cupsize_windows(windows x86_64-w64-mingw32 WINE64)
+cupsize_windows(windows-i686 i686-w64-mingw32 WINE32)

@@ -1,27 +1,49 @@
 #!/bin/sh
 # The program in a root that holds nothing but itself: no libraries, no
-# loader, no /dev. Needs chroot, so root; otherwise a skip (77), unless
-# CUPSIZE_REQUIRE_CHROOT is set (CI).
-#   empty_root_test.sh PROGRAM GOLDEN_DIR
+# loader, no /dev. A program for another machine goes in with the static
+# emulator that runs it, and nothing else. Needs chroot, so root; where
+# chroot is refused, a skip (77), unless CUPSIZE_REQUIRE_CHROOT is set (CI).
+#   empty_root_test.sh PROGRAM GOLDEN_DIR [STATIC_RUNNER]
 set -u
-program=$1 golden=$2
-root=$(mktemp -d) || exit 1
-trap 'rm -rf "$root"' EXIT
-cp "$program" "$root/cupsize"
-if ! chroot "$root" /cupsize < /dev/null > /dev/null 2>&1 && [ "$(id -u)" != 0 ]; then
-  [ -n "${CUPSIZE_REQUIRE_CHROOT:-}" ] && { echo "chroot is not allowed here"; exit 1; }
-  echo "skipped: chroot needs root"
+program=$1 golden=$2 runner=${3:-}
+skip() {
+  [ -n "${CUPSIZE_REQUIRE_CHROOT:-}" ] && { echo "$1"; exit 1; }
+  echo "skipped: $1"
   exit 77
+}
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+root=$work/root
+mkdir "$root"
+cp "$program" "$root/cupsize"
+command=/cupsize
+if [ -n "$runner" ]; then
+  [ -x "$runner" ] || skip "needs $runner (qemu-user-static) to take into the root"
+  cp "$runner" "$root/runner"
+  command="/runner /cupsize"
 fi
-got=$(printf '85\n75\nn\n' | chroot "$root" /cupsize; echo "status $?")
-# The worked example, from the golden files.
-want=$(cat "$golden/banner.txt"; sed -n 1p "$golden/prompts.txt" | tr -d '\n'
-       sed -n 2p "$golden/prompts.txt" | tr -d '\n'
-       printf -- '-----------\n您的尺寸：\n国际标准为75.0A\n转换英寸为34A\n'
-       cat "$golden/sheet.txt"; sed -n 3p "$golden/prompts.txt" | tr -d '\n'; echo "status 0")
+
+# The worked example, one real pass. chroot itself fails with 125, and only
+# where this user may not chroot does that mean a skip.
+got=$(printf '85\n75\nn\n' | chroot "$root" $command 2> "$work/err"; echo "status $?")
+err=$(cat "$work/err")
+if [ "${got##*status }" = 125 ]; then
+  case $err in
+    *"Operation not permitted"*) skip "chroot is not permitted here" ;;
+  esac
+  echo "chroot failed: $err"
+  exit 1
+fi
+
+line() { sed -n "$2p" "$golden/$1" | tr -d '\n'; }
+want=$(cat "$golden/banner.txt"; line prompts.txt 1; line prompts.txt 2
+       cat "$golden/rule.txt"; line result.txt 1; echo
+       line result.txt 2; echo 75.0A; line result.txt 3; echo 34A
+       cat "$golden/sheet.txt"; line prompts.txt 3; echo "status 0")
 if [ "$got" != "$want" ]; then
   echo "in an empty root the program showed:"
   echo "$got"
+  [ -z "$err" ] || echo "and on standard error: $err"
   exit 1
 fi
 echo "runs in an empty root"

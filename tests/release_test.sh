@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Checks what make package made in build/: the .deb passes lintian, the .rpm
-# lists its files, the tarball's program runs in an empty root, the Windows
-# program carries its version resource, and the checksums verify.
-#   tests/release_test.sh VERSION
+# lists its files, each tarball holds the static program for its machine (the
+# x86-64 one runs in an empty root), each Windows program carries its version
+# resource, the checksums verify, and make package's check refuses a file
+# that is not the one whose tests passed.
+#   tests/release_test.sh [VERSION]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-version=$1
+version=${1:-$(tools/version.sh)}
 build=build
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -24,27 +26,62 @@ for f in /usr/bin/cupsize /usr/share/man/man1/cupsize.1.gz /usr/share/man/zh_CN/
 done
 rpm -qpi "$rpm" | grep -q '^License *: MIT' || fail "$rpm has no license"
 
-tarball=$build/cupsize_${version}_linux_x86_64.tar.gz
-tar -xzf "$tarball" -C "$tmp"
-top=$tmp/cupsize_$version
-for f in bin/cupsize share/man/man1/cupsize.1.gz share/man/zh_CN/man1/cupsize.1.gz \
-  share/doc/cupsize/README.md share/doc/cupsize/LICENSE; do
-  [ -f "$top/$f" ] || fail "$tarball lacks cupsize_$version/$f"
+# Each tarball: the program for its machine, as file(1) names it, with its
+# manual pages and documents.
+tarballs=()
+for m in "x86_64:x86-64" "aarch64:ARM aarch64" "armhf:ARM, EABI5" "i686:Intel 80386"; do
+  tarball=$build/cupsize_${version}_linux_${m%%:*}.tar.gz
+  tarballs+=("$tarball")
+  rm -rf "$tmp/tar"
+  mkdir "$tmp/tar"
+  tar -xzf "$tarball" -C "$tmp/tar"
+  top=$tmp/tar/cupsize_$version
+  for f in bin/cupsize share/man/man1/cupsize.1.gz share/man/zh_CN/man1/cupsize.1.gz \
+    share/doc/cupsize/README.md share/doc/cupsize/LICENSE; do
+    [ -f "$top/$f" ] || fail "$tarball lacks cupsize_$version/$f"
+  done
+  kind=$(file -b "$top/bin/cupsize")
+  case $kind in
+    *"${m#*:}"*static*) ;;
+    *) fail "$tarball: bin/cupsize is $kind" ;;
+  esac
+  if [ "${m%%:*}" = x86_64 ]; then
+    CUPSIZE_REQUIRE_CHROOT=${CUPSIZE_REQUIRE_CHROOT:-} sh tests/empty_root_test.sh "$top/bin/cupsize" tests/golden ||
+      fail "the tarball's program in an empty root"
+  fi
 done
-CUPSIZE_REQUIRE_CHROOT=${CUPSIZE_REQUIRE_CHROOT:-} sh tests/empty_root_test.sh "$top/bin/cupsize" tests/golden ||
-  fail "the tarball's program in an empty root"
 
-zip=$build/cupsize_${version}_windows.zip
-unzip -q "$zip" -d "$tmp/win"
-for f in cupsize.exe README.md LICENSE; do [ -f "$tmp/win/$f" ] || fail "$zip lacks $f"; done
-python3 tools/peversion.py "$tmp/win/cupsize.exe" "$version" || fail "the version resource of cupsize.exe"
+# Each zip: the program with its version resource, the README and the license.
+zips=()
+for m in "x86_64:x86-64" "i686:Intel 80386"; do
+  zip=$build/cupsize_${version}_windows_${m%%:*}.zip
+  zips+=("$zip")
+  rm -rf "$tmp/win"
+  unzip -q "$zip" -d "$tmp/win"
+  for f in cupsize.exe README.md LICENSE; do [ -f "$tmp/win/$f" ] || fail "$zip lacks $f"; done
+  kind=$(file -b "$tmp/win/cupsize.exe")
+  case $kind in
+    *"${m#*:}"*) ;;
+    *) fail "$zip: cupsize.exe is $kind" ;;
+  esac
+  python3 tools/peversion.py "$tmp/win/cupsize.exe" "$version" || fail "the version resource of $zip"
+done
 
 web=$build/cupsize_${version}_web.zip
 unzip -q "$web" -d "$tmp/web"
 for f in index.html app.js sw.js manifest.webmanifest icon-512.png LICENSE; do [ -f "$tmp/web/$f" ] || fail "$web lacks $f"; done
 
+# make package's check: a program with one byte more is not the tested one.
+cp "$build/portable/cupsize" "$tmp/changed"
+printf x >> "$tmp/changed"
+if out=$(python3 tools/tested.py check "$build/release" portable "$tmp/changed"); then
+  fail "make package would take a changed program: $out"
+else
+  echo "a changed program is refused: $out"
+fi
+
 (cd "$build" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS"
-for f in "$deb" "$rpm" "$tarball" "$zip" "$web"; do
+for f in "$deb" "$rpm" "${tarballs[@]}" "${zips[@]}" "$web"; do
   grep -q " $(basename "$f")\$" "$build/SHA256SUMS" || fail "SHA256SUMS lacks $(basename "$f")"
 done
 

@@ -1,0 +1,56 @@
+# The programs that ship, each built once by its own preset into
+# build/<preset>/ (make test builds them, after this tree) and tested here,
+# where they were built, by this build's native harness with the runner the
+# program's machine needs: qemu, wine or node.
+#
+# Each target's tests carry its preset's name as their label and need the
+# fixture <preset>_built, which fails when the file is not there and notes its
+# SHA-256. After a run, tools/tested.py records the hash of each target whose
+# tests all passed (build/release/tested/<preset>.sha256), and make package
+# ships only files with that hash. targets.txt lists the targets and their
+# files, for both.
+option(CUPSIZE_TARGET_TESTS "Test the programs that the other presets build" ON)
+set(CUPSIZE_BUILDS ${CMAKE_SOURCE_DIR}/build CACHE PATH "The folder of the presets' builds")
+set(cupsize_tested ${CMAKE_BINARY_DIR}/tested)
+file(WRITE ${CMAKE_BINARY_DIR}/targets.txt "")
+find_program(PYTHON3 python3)
+
+# A test that reports a skip: the tools named in missing are not there. With
+# the environment variable require set (CI) the missing tools are an error.
+function(cupsize_skip name label require missing)
+  if(DEFINED ENV{${require}})
+    message(FATAL_ERROR "${name} needs ${missing}")
+  endif()
+  add_test(NAME ${name} COMMAND sh -c "echo 'skipped: needs ${missing}'; exit 77")
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 LABELS ${label})
+endfunction()
+
+# The target that preset builds into file (a program, or the web page's
+# folder), to be built by make test and tested here.
+function(cupsize_target preset file)
+  file(APPEND ${CMAKE_BINARY_DIR}/targets.txt "${preset} ${file}\n")
+  add_test(NAME ${preset}_built
+    COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tools/tested.py start ${preset} ${file} ${cupsize_tested})
+  set_tests_properties(${preset}_built PROPERTIES FIXTURES_SETUP ${preset} LABELS ${preset})
+endfunction()
+
+# A test of the target that preset builds: the arguments of add_test after
+# the name, then PROPERTIES and the test's own properties.
+function(cupsize_target_test preset name)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "COMMAND;PROPERTIES")
+  add_test(NAME ${name} COMMAND ${arg_COMMAND})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${preset} LABELS ${preset}
+                       ${arg_PROPERTIES})
+endfunction()
+
+if(NOT CUPSIZE_TARGET_TESTS OR WIN32 OR CMAKE_CROSSCOMPILING OR NOT PYTHON3)
+  return()
+endif()
+
+# This build's own program is the one the .deb and the .rpm carry.
+cupsize_target(release ${CMAKE_BINARY_DIR}/cupsize)
+
+include(cmake/linux_tests.cmake)
+include(cmake/windows_tests.cmake)
+include(cmake/wasi_tests.cmake)
+include(cmake/web_tests.cmake)

@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""What passed its tests: the SHA-256 of each shipped file, noted when its
+tests start and recorded when they have all passed.
+
+    tested.py start PRESET FILE DIR   (a test: the file is there; note its hash)
+    tested.py record BUILD            (after ctest: record what passed)
+    tested.py check BUILD PRESET FILE (make package: FILE is what passed)
+
+A target is a preset's build, with its file (a program, or the web page's
+folder) and the tests labelled with the preset's name (cmake/targets.cmake
+lists them in BUILD/targets.txt). record reads ctest's JUnit report
+(BUILD/ctest.xml, see CMakePresets.json) and the tests' labels, and for each
+target whose tests all ran and passed (a test may skip itself, where it says
+why) and whose file still has the hash noted at the start, writes
+BUILD/tested/PRESET.sha256; for any other target it removes that record.
+It prints a line per target: its tests, their time and the outcome.
+"""
+import hashlib
+import json
+import os
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+
+# The skips a test chooses for itself; any other reason a test did not run
+# (a failed fixture, a missing file) leaves its target unproven.
+OWN_SKIPS = ("SKIP_RETURN_CODE", "SKIP_REGULAR_EXPRESSION_MATCHED")
+
+
+def digest(path):
+    """The SHA-256 of a file, or of a folder: of each file's relative path and
+    content, in order."""
+    h = hashlib.sha256()
+    if os.path.isdir(path):
+        for top, dirs, files in os.walk(path):
+            dirs.sort()
+            for name in sorted(files):
+                full = os.path.join(top, name)
+                h.update(os.path.relpath(full, path).encode() + b"\0")
+                with open(full, "rb") as f:
+                    h.update(hashlib.sha256(f.read()).digest())
+    else:
+        with open(path, "rb") as f:
+            h.update(f.read())
+    return h.hexdigest()
+
+
+def start(preset, path, folder):
+    if not os.path.exists(path):
+        print(f"{path} is not built: make test builds it (or: make {preset})")
+        return 1
+    os.makedirs(folder, exist_ok=True)
+    value = digest(path)
+    with open(os.path.join(folder, f"{preset}.start"), "w") as f:
+        f.write(f"{value}  {path}\n")
+    print(f"{path}: {value}")
+    return 0
+
+
+def targets(build):
+    with open(os.path.join(build, "targets.txt")) as f:
+        return [line.split(" ", 1) for line in f.read().splitlines() if line]
+
+
+def record(build):
+    listing = subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1"],
+                             check=True, capture_output=True, text=True).stdout
+    labels = {}
+    for test in json.loads(listing)["tests"]:
+        props = {p["name"]: p["value"] for p in test.get("properties", [])}
+        labels[test["name"]] = props.get("LABELS", [])
+    results = {}
+    report = os.path.join(build, "ctest.xml")
+    if os.path.exists(report):
+        for case in ET.parse(report).getroot().iter("testcase"):
+            skipped = case.find("skipped")
+            reason = skipped.get("message", "") if skipped is not None else ""
+            results[case.get("name")] = (case.get("status"), reason, float(case.get("time") or 0))
+    folder = os.path.join(build, "tested")
+    os.makedirs(folder, exist_ok=True)
+    print(f"{'target':14} {'tests':>5} {'passed':>6} {'skipped':>7} {'time':>8}  outcome")
+    for preset, path in targets(build):
+        names = [n for n, ls in labels.items() if preset in ls]
+        passed = skipped = 0
+        seconds = 0.0
+        problems = []
+        for name in names:
+            status, reason, took = results.get(name, ("absent", "", 0.0))
+            seconds += took
+            if status == "run":
+                passed += 1
+            elif status == "notrun" and reason.startswith(OWN_SKIPS):
+                skipped += 1
+            else:
+                problems.append(f"{name}: {status} {reason}".strip())
+        out = os.path.join(folder, f"{preset}.sha256")
+        outcome = ""
+        if not names:
+            problems.append("no tests")
+        if not problems:
+            noted = os.path.join(folder, f"{preset}.start")
+            value = digest(path) if os.path.exists(path) else None
+            begun = open(noted).read().split()[0] if os.path.exists(noted) else None
+            if value is None or value != begun:
+                problems.append(f"{path} changed while it was tested")
+            else:
+                with open(out, "w") as f:
+                    f.write(f"{value}  {path}\n")
+                outcome = f"recorded {value[:16]}"
+        if problems:
+            if os.path.exists(out):
+                os.remove(out)
+            outcome = "not recorded: " + "; ".join(problems[:3]) + (" ..." if len(problems) > 3 else "")
+        print(f"{preset:14} {len(names):5} {passed:6} {skipped:7} {seconds:7.1f}s  {outcome}")
+    return 0
+
+
+def check(build, preset, path):
+    out = os.path.join(build, "tested", f"{preset}.sha256")
+    value = digest(path)
+    if not os.path.exists(out):
+        print(f"REFUSED: {path} ({value}): no record that the {preset} tests passed; run make test")
+        return 1
+    want = open(out).read().split()[0]
+    if value != want:
+        print(f"REFUSED: {path} has SHA-256 {value},\n  but the file whose tests passed had {want}; "
+              "run make test")
+        return 1
+    print(f"{path}: {value}, as tested")
+    return 0
+
+
+def main(argv):
+    if len(argv) == 5 and argv[1] == "start":
+        return start(argv[2], argv[3], argv[4])
+    if len(argv) == 3 and argv[1] == "record":
+        return record(argv[2])
+    if len(argv) == 5 and argv[1] == "check":
+        return check(argv[2], argv[3], argv[4])
+    print(__doc__.strip(), file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
