@@ -261,6 +261,16 @@ for (const way of [desktop, phone]) {
   });
 }
 
+// Pastes text into the element that selector finds, as the clipboard would.
+function paste(page, selector, text) {
+  return page.evaluate((selector, text) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', text);
+    document.querySelector(selector).dispatchEvent(
+      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, selector, text);
+}
+
 // Backspace takes back characters, narrow, wide and a Tab's cells; a paste is
 // typed text; restart; Ctrl+D.
 test('Backspace, a Tab, paste, restart and Ctrl+D in the terminal', async () => {
@@ -284,12 +294,7 @@ test('Backspace, a Tab, paste, restart and Ctrl+D in the terminal', async () => 
   await type(page, 'y');
   await page.keyboard.press('Enter');
   await waitFor(page, 4);
-  await page.evaluate(() => {
-    const data = new DataTransfer();
-    data.setData('text/plain', '90.5\n70.5\n');
-    document.querySelector('.xterm-helper-textarea').dispatchEvent(
-      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-  });
+  await paste(page, '.xterm-helper-textarea', '90.5\n70.5\n');
   await waitFor(page, 6);
   const again = await rows(page);
   assert.equal(again[0], squares, 'y clears the screen');
@@ -335,12 +340,7 @@ test('Backspace, paste, y and n in the field', async () => {
   assert.ok(r.includes('国际标准为75.0A'), `the result\n${r.join('\n')}`);
   await page.tap('[data-line=y]');
   await waitFor(page, 4);
-  await page.evaluate(() => {
-    const data = new DataTransfer();
-    data.setData('text/plain', '90.5\r\n70.5\r\n');
-    document.getElementById('field').dispatchEvent(
-      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-  });
+  await paste(page, '#field', '90.5\r\n70.5\r\n');
   await waitFor(page, 6);
   r = await rows(page);
   assert.equal(r[0], squares, 'the y button clears the screen');
@@ -557,12 +557,7 @@ for (const way of [desktop, phone]) {
 test('the test hook stays bounded', async () => {
   const page = await open();
   const passes = 30;
-  await page.evaluate((text) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', text);
-    document.querySelector('.xterm-helper-textarea').dispatchEvent(
-      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-  }, '85\n75\n' + 'y\n85\n75\n'.repeat(passes - 1) + 'n\n');
+  await paste(page, '.xterm-helper-textarea', '85\n75\n' + 'y\n85\n75\n'.repeat(passes - 1) + 'n\n');
   assert.equal(await finish(page), 0);
   const { limit, out } = await page.evaluate(() => ({ limit: window.cupsize.limit, out: window.cupsize.output }));
   const pass = out.slice(out.lastIndexOf(clearing));
