@@ -209,6 +209,7 @@ test('from file:// the page runs without a service worker', async () => {
   await page.goto(pathToFileURL(join(site, 'index.html')).href);
   assert.equal(await pass(page), 0);
   assert.equal(await page.evaluate(() => navigator.serviceWorker?.controller ?? null), null);
+  assert.equal(await page.$('link[rel=manifest]'), null, 'no manifest to fail to read');
   assert.deepEqual(page.messages, []);
   await page.browserContext().close();
 });

@@ -31,22 +31,19 @@ const nodeModules = join(deps, 'node_modules');
 const require = createRequire(join(deps, 'package.json'));
 const esbuild = await import(pathToFileURL(require.resolve('esbuild')).href);
 const { minify } = await import(pathToFileURL(require.resolve('terser')).href);
-// zopfli writes deflate and gzip that any inflater reads, 5% smaller than
-// zlib's best.
+// zopfli writes gzip that any browser reads, 5% smaller than zlib's best.
 const zopfli = await import(pathToFileURL(require.resolve('@gfx/zopfli')).href);
 mkdirSync(out, { recursive: true });
 
-// The program, deflated, as the module that program.js unpacks.
+// The program in base64, as the module that program.js decodes.
 const program = readFileSync(wasm);
-const deflated = Buffer.from(await zopfli.deflateAsync(program, { numiterations: 10 }));
 const embed = {
   name: 'program',
   setup(build) {
     build.onResolve({ filter: /^cupsize\.wasm$/ }, () => ({ path: join(here, 'program.js') }));
-    build.onResolve({ filter: /^cupsize\.wasm\.deflate$/ }, () => ({ path: 'deflate', namespace: 'program' }));
+    build.onResolve({ filter: /^cupsize\.wasm\.base64$/ }, () => ({ path: 'base64', namespace: 'program' }));
     build.onLoad({ filter: /.*/, namespace: 'program' }, () => ({
-      contents: `export const packed = "${deflated.toString('base64')}";\n` +
-        `export const size = ${program.length};\n`,
+      contents: `export const base64 = "${program.toString('base64')}";\n`,
     }));
   },
 };

@@ -1,14 +1,12 @@
-// The program as the bundle carries it: build.mjs compresses cupsize.wasm
-// with deflate and writes that in base64, which a host's gzip then takes to
-// a quarter less than the module itself in base64 (24.6 KB against 32.0),
-// and which works as well in a page opened from file://, where nothing can
-// be fetched. Here it is unpacked, once, to the module's bytes.
-import inflate from 'tiny-inflate';
-import { packed, size } from 'cupsize.wasm.deflate';
+// The program as the bundle carries it, in base64 (build.mjs), so that the
+// page works as well opened from file://, where no file can be fetched; here
+// decoded to the module's bytes. Measured against a deflated copy unpacked in
+// the page: that is 5.7 KB smaller gzipped, but unpacking it (tiny-inflate,
+// or the browser's DecompressionStream) delays the first prompt by more than
+// those bytes take to arrive over a slow 4G network.
+import { base64 } from 'cupsize.wasm.base64';
 
-const program = new Uint8Array(size);
-inflate(
-  Uint8Array.from(atob(packed), (c) => c.charCodeAt(0)),
-  program,
-);
+const text = atob(base64);
+const program = new Uint8Array(text.length);
+for (let i = 0; i < text.length; i++) program[i] = text.charCodeAt(i);
 export default program;

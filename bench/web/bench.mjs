@@ -47,7 +47,7 @@ const load3 = () => loadavg().map((l) => l.toFixed(1)).join(' ');
 
 function files(dir) {
   return readdirSync(dir, { withFileTypes: true }).flatMap((e) =>
-    e.isDirectory() ? files(join(dir, e.name)) : /\.(gz|br)$/.test(e.name) ? [] : [join(dir, e.name)],
+    e.isDirectory() ? files(join(dir, e.name)) : /\.(gz|br)$|^\./.test(e.name) ? [] : [join(dir, e.name)],
   );
 }
 
@@ -64,7 +64,7 @@ const slow4g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, up
 // One cold load: a fresh profile (no cache, no service worker), the CPU
 // slowed by rate, the network as given (else the local one); resolves to the
 // milliseconds from navigation to the first prompt on the screen.
-async function cold(origin, rate, network = null) {
+async function cold(origin, rate, network = null, { settle = false } = {}) {
   const context = await browser.createBrowserContext();
   try {
     const tab = await context.newPage();
@@ -83,11 +83,14 @@ async function cold(origin, rate, network = null) {
     await tab.goto(`${origin}/`);
     const at = await tab.waitForFunction(() => window.firstPromptAt, { timeout: 60000 });
     const ms = await at.jsonValue();
-    // Whatever the page fetches for later (a service worker's cache) is let finish.
-    await tab.evaluate(() =>
-      navigator.serviceWorker?.getRegistration().then((r) => r && navigator.serviceWorker.ready),
-    );
-    await new Promise((ok) => setTimeout(ok, 500));
+    // For the bytes, what the page fetches for later is let finish: a service
+    // worker (registered a few seconds after the load) and its cache.
+    if (settle) {
+      await tab.evaluate(() =>
+        Promise.race([navigator.serviceWorker?.ready, new Promise((ok) => setTimeout(ok, 10000))]),
+      );
+      await new Promise((ok) => setTimeout(ok, 500));
+    }
     return ms;
   } finally {
     await context.close();
@@ -99,7 +102,7 @@ for (const page of pages) {
   const sent = {};
   for (const encodings of [['gzip'], ['br', 'gzip']]) {
     const host = await serve(page, { encodings });
-    await cold(host.origin, 1);
+    await cold(host.origin, 1, null, { settle: true });
     sent[encodings[0]] = host.log;
     await host.close();
   }
