@@ -14,7 +14,7 @@ import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { dirname, extname, join, resolve } from 'node:path';
-import { after, test } from 'node:test';
+import { after, test as nodeTest } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { loadCases } from './cases.mjs';
 
@@ -24,6 +24,12 @@ const puppeteer = require('puppeteer-core');
 const axeSource = require.resolve('axe-core/axe.min.js');
 
 const [pageDir, golden, screenshot] = process.argv.slice(2).map((p) => resolve(p));
+// CUPSIZE_WEB_PART=desktop or phone runs that way's transcript table alone,
+// rest every other test, so that ctest can run the three side by side; unset,
+// all of them run.
+const part = process.env.CUPSIZE_WEB_PART;
+const inPart = (name) => !part || part === name;
+const test = (name, fn) => nodeTest(name, { skip: !inPart('rest') }, fn);
 const prompts = readFileSync(join(golden, 'prompts.txt'), 'utf8').split('\n').slice(0, 3);
 const squares = readFileSync(join(golden, 'banner.txt'), 'utf8').split('\n')[0];
 const tableRow = '| 7.5cm | 10cm | 12.5cm | 15 cm | 17.5cm | 20 cm | 22.5cm |';
@@ -210,7 +216,7 @@ const lastOf = (r, screen) => (screen.length <= r.length ? screen : screen.slice
 
 // The transcript table, each case that can be typed, both ways.
 for (const way of [desktop, phone]) {
-  test(`the transcript table typed on a ${way.name}`, async (t) => {
+  nodeTest(`the transcript table typed on a ${way.name}`, { skip: !inPart(way.name) }, async (t) => {
     let typed = 0;
     for (const c of cases) {
       let input;
