@@ -11,7 +11,6 @@ find_program(TMUX tmux)
 find_program(OBJDUMP objdump)
 
 set(wine_env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "WINEDEBUG=-all")
-set(wine_fixture_added OFF)
 
 # preset: its build; triplet: mingw-w64's prefix; wine: the loader that runs it.
 function(cupsize_windows preset triplet wine)
