@@ -11,11 +11,11 @@
 //   node tests/web_test.mjs PAGE_DIR GOLDEN_DIR SCREENSHOT
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
-import { dirname, extname, join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { after, test as nodeTest } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { serve } from '../tools/serve-web.mjs';
 import { loadCases } from './cases.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -38,21 +38,10 @@ const decode = (bytes) => new TextDecoder('utf-8', { fatal: true }).decode(Uint8
 
 const cases = loadCases(golden);
 
-// The page from a static server on 127.0.0.1; every request that goes
-// anywhere else is recorded and refused.
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png' };
-const server = createServer((req, res) => {
-  const path = join(pageDir, new URL(req.url, 'http://x').pathname.replace(/\/$/, '/index.html'));
-  try {
-    const body = readFileSync(path);
-    res.writeHead(200, { 'content-type': types[extname(path)] || 'application/octet-stream' });
-    res.end(body);
-  } catch {
-    res.writeHead(404).end();
-  }
-});
-await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-const origin = `http://127.0.0.1:${server.address().port}`;
+// The page from a static server on 127.0.0.1, as a host serves it; every
+// request that goes anywhere else is recorded and refused.
+const host = await serve(pageDir);
+const { origin } = host;
 
 const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
@@ -63,7 +52,7 @@ const browser = await puppeteer.launch({
 const elsewhere = [];
 after(async () => {
   await browser.close();
-  server.close();
+  await host.close();
 });
 
 // The two ways of typing, each on the screen it is made for: into the
