@@ -47,6 +47,11 @@ export function discipline({ echo, erase }) {
     }
   }
 
+  // The characters typed on this line and not yet sent.
+  function typed() {
+    return line.map((c) => c.text).join('');
+  }
+
   function send(text) {
     queue.push(encoder.encode(text));
     serve();
@@ -55,7 +60,7 @@ export function discipline({ echo, erase }) {
   function key(ch) {
     if (ch === '\r' || ch === '\n') {
       echo('\r\n');
-      send(line.map((c) => c.text).join('') + '\n');
+      send(typed() + '\n');
       line = [];
     } else if (ch === '\x7f' || ch === '\b') {
       const last = line.pop();
@@ -65,7 +70,7 @@ export function discipline({ echo, erase }) {
         queue.push(null);
         serve();
       } else {
-        send(line.map((c) => c.text).join(''));
+        send(typed());
         line = [];
       }
     } else if (ch === '\x03') {
@@ -89,10 +94,7 @@ export function discipline({ echo, erase }) {
         key(ch);
       }
     },
-    // The characters typed on this line and not yet sent.
-    typed() {
-      return line.map((c) => c.text).join('');
-    },
+    typed,
     // Takes the typed characters off the screen, calls between (which resizes
     // the terminal, say), and types them again where they now belong.
     redraw(between) {

@@ -47,7 +47,7 @@ function show(data) {
 // and of what it read, at most limit characters of each, the terminal's
 // columns, and a promise that the terminal has shown everything so far.
 const limit = 16384;
-const keep = (text, more) => (text.length + more.length > limit ? (text + more).slice(-limit) : text + more);
+const keep = (text, more) => (text + more).slice(-limit);
 window.cupsize = {
   limit,
   output: '',
