@@ -12,6 +12,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
+import { launch } from '../tools/chromium.mjs';
 import { serve } from '../tools/serve-web.mjs';
 
 const [pageArg, version] = process.argv.slice(2);
@@ -31,12 +32,7 @@ let host;
 let browser;
 before(async () => {
   host = await serve(site);
-  browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
+  browser = await launch(puppeteer);
 });
 after(async () => {
   await browser?.close();

@@ -15,8 +15,10 @@ import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { after, test as nodeTest } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { launch } from '../tools/chromium.mjs';
 import { serve } from '../tools/serve-web.mjs';
 import { loadCases } from './cases.mjs';
+import { eastAsianWide } from './east_asian_wide.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(join(process.env.CUPSIZE_WEB_DEPS ?? join(here, '../web'), 'package.json'));
@@ -43,12 +45,7 @@ const cases = loadCases(golden);
 const host = await serve(pageDir);
 const { origin } = host;
 
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-});
+const browser = await launch(puppeteer);
 const elsewhere = [];
 after(async () => {
   await browser.close();
@@ -117,6 +114,14 @@ async function waitFor(page, n) {
   );
 }
 
+// Waits until a row of the terminal shows text.
+const onScreen = (page, text) =>
+  page.waitForFunction(
+    (text) => [...document.querySelectorAll('.xterm-rows > div')].some((d) => d.textContent.includes(text)),
+    { timeout: 20000 },
+    text,
+  );
+
 // Types text as keys, and anything outside ASCII as an input method commits it.
 async function type(page, text) {
   for (const run of text.match(/[\x20-\x7e]+|[^\x20-\x7e]+/gu) || []) {
@@ -175,14 +180,17 @@ function screenOf(out, answers) {
 // Those lines in a terminal of cols columns: a line that does not fit goes on
 // in the next row, and a wide character (East Asian Wide and Fullwidth, two
 // cells) that does not fit in what is left of a row goes there whole.
-const wide = /[\u1100-\u115f\u2e80-\u303e\u3040-\ua4cf\uac00-\ud7a3\uf900-\ufaff\ufe30-\ufe4f\uff00-\uff60\uffe0-\uffe6]/u;
+const isWide = (ch) => {
+  const cp = ch.codePointAt(0);
+  return eastAsianWide.some(([first, last]) => cp >= first && cp <= last);
+};
 function wrapped(lines, cols) {
   const out = [];
   for (const line of lines) {
     let row = '';
     let x = 0;
     for (const ch of line) {
-      const w = wide.test(ch) ? 2 : 1;
+      const w = isWide(ch) ? 2 : 1;
       if (x + w > cols) {
         out.push(row.trimEnd());
         row = '';
@@ -377,10 +385,14 @@ for (const way of [desktop, phone]) {
     await cdp.send('Input.imeSetComposition', { text: '８', selectionStart: 1, selectionEnd: 1 });
     await cdp.send('Input.imeSetComposition', { text: '８５', selectionStart: 2, selectionEnd: 2 });
     await cdp.send('Input.insertText', { text: '８５' });
+    // xterm.js takes a committed composition a moment after it ends; a person
+    // sees it echoed before pressing Enter, and so does the test.
+    await onScreen(page, prompts[0] + '８５');
     await page.keyboard.press('Enter');
     await waitFor(page, 2);
     assert.equal(await page.evaluate(() => window.cupsize.input), '８５\n', 'the composed line');
     await cdp.send('Input.insertText', { text: '７５' });
+    await onScreen(page, prompts[1] + '７５');
     await page.keyboard.press('Enter');
     await waitFor(page, 3);
     assert.equal(await page.evaluate(() => window.cupsize.input), '８５\n７５\n', 'the committed line');

@@ -20,6 +20,7 @@ import { createRequire } from 'node:module';
 import { dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+import { chromium, chromiumFlags, launch } from '../../tools/chromium.mjs';
 import { serve } from '../../tools/serve-web.mjs';
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -31,7 +32,6 @@ if (!pages.length || !(loads > 0)) {
   console.error('usage: node bench/web/bench.mjs [--loads N] PAGE_DIR...');
   process.exit(2);
 }
-const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const from = (dir) => createRequire(join(resolve(dir), 'package.json'));
 const puppeteer = from(process.env.CUPSIZE_WEB_DEPS ?? join(repo, 'web'))('puppeteer-core');
 const benchDeps = from(process.env.CUPSIZE_BENCH_DEPS ?? join(repo, 'bench/web'));
@@ -51,12 +51,7 @@ function files(dir) {
   );
 }
 
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'],
-});
+const browser = await launch(puppeteer);
 
 // Lighthouse's mobile network: 1.6 Mbit/s down, 750 kbit/s up, 150 ms.
 const slow4g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
@@ -161,7 +156,7 @@ await browser.close();
     for (const [k, host] of hosts.entries()) {
       const chrome = await launcher.launch({
         chromePath: chromium,
-        chromeFlags: ['--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run'],
+        chromeFlags: ['--headless=new', ...chromiumFlags],
       });
       try {
         const { lhr } = await lighthouse(`${host.origin}/`, {
