@@ -13,7 +13,8 @@ all: build
 
 # Everything that make test runs, built: this machine's build with every test,
 # then each target whose tools this machine has (the release build lists them
-# in build/release/targets.txt), each once.
+# in build/release/targets.txt), each once, two at a time, so that one's
+# configuring overlaps another's compiling; each one's output stays together.
 build:
 	cmake --preset release
 	cmake --build --preset release
@@ -21,9 +22,8 @@ build:
 	$(MAKE) --no-print-directory targets
 
 targets:
-	@for t in $$(awk '$$1 != "release" {print $$1}' build/release/targets.txt); do \
-	  $(MAKE) --no-print-directory $$t || exit 1; \
-	done
+	@$(MAKE) --no-print-directory -j2 --output-sync=target \
+	  $$(awk '$$1 != "release" {print $$1}' build/release/targets.txt)
 
 # The program alone: a C++20 compiler, CMake and Ninja are all it needs.
 # Warnings are shown, but stop the build only in CI (CUPSIZE_WARNINGS_AS_ERRORS=ON).
