@@ -52,15 +52,20 @@ pack() {
   rm -f "$dir"/cupsize[_-]*.{deb,rpm,tar.gz,zip}
   (cd "$dir" && cpack > "$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
 }
-for dir in build/release build/portable build/aarch64 build/armhf build/i686 build/windows \
-  build/windows-i686; do
-  pack "$dir"
+for preset in $(printf '%s\n' "${artifacts[@]}" | awk '$1 != "web" && !seen[$1]++ {print $1}'); do
+  pack "build/$preset"
 done
-cp build/release/cupsize_"${version}"_amd64.deb build/release/cupsize-"${version}"-1.x86_64.rpm build/
-for m in portable:x86_64 aarch64:aarch64 armhf:armhf i686:i686; do
-  cp "build/${m%%:*}/cupsize_${version}.tar.gz" "build/cupsize_${version}_linux_${m#*:}.tar.gz"
+# Each artifact is the one package of its kind that CPack made in its preset's build.
+for a in "${artifacts[@]}"; do
+  read -r preset _ artifact _ <<< "$a"
+  [ "$preset" = web ] && continue
+  kind=${artifact##*.}
+  [[ $artifact == *.tar.gz ]] && kind=tar.gz
+  made=(build/"$preset"/cupsize[_-]*."$kind")
+  [ "${#made[@]}" -eq 1 ] && [ -e "${made[0]}" ] ||
+    { echo "build/$preset: not one .$kind package from CPack, but: ${made[*]}"; exit 1; }
+  cp "${made[0]}" "build/$artifact"
 done
-cp build/windows/cupsize_"${version}"_windows_x86_64.zip build/windows-i686/cupsize_"${version}"_windows_i686.zip build/
 # The web page: every file of build/web, as it is.
 rm -f build/cupsize_"${version}"_web.zip
 python3 - "build/cupsize_${version}_web.zip" build/web << 'EOF'
