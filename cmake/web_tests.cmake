@@ -30,13 +30,11 @@ set(web_skip "if [ -e '${web_dir}/skipped.txt' ]; then cat '${web_dir}/skipped.t
 # typed on a desktop, the same on a phone, and the rest.
 set(web_env "CUPSIZE_WEB_DEPS=${CUPSIZE_BUILDS}/web-deps;CHROMIUM=${CHROMIUM}")
 foreach(part desktop phone rest)
-  add_test(NAME web_page_${part} COMMAND sh -c
+  cupsize_target_test(web web_page_${part} COMMAND sh -c
     "${web_skip}; '${NODE}' '${CMAKE_SOURCE_DIR}/tests/web_test.mjs' '${web_dir}' \\
-       '${CMAKE_SOURCE_DIR}/tests/golden' '${CMAKE_BINARY_DIR}/web-screenshot.png'")
-  set_tests_properties(web_page_${part} PROPERTIES ENVIRONMENT "${web_env};CUPSIZE_WEB_PART=${part}")
+       '${CMAKE_SOURCE_DIR}/tests/golden' '${CMAKE_BINARY_DIR}/web-screenshot.png'"
+    PROPERTIES ENVIRONMENT "${web_env};CUPSIZE_WEB_PART=${part}" TIMEOUT 1800 SKIP_RETURN_CODE 77)
 endforeach()
-add_test(NAME web_offline COMMAND sh -c
-  "${web_skip}; '${NODE}' '${CMAKE_SOURCE_DIR}/tests/web_offline_test.mjs' '${web_dir}' '${PROJECT_VERSION}'")
-set_tests_properties(web_offline PROPERTIES ENVIRONMENT "${web_env}")
-set_tests_properties(web_page_desktop web_page_phone web_page_rest web_offline PROPERTIES
-  FIXTURES_REQUIRED web LABELS web TIMEOUT 1800 SKIP_RETURN_CODE 77)
+cupsize_target_test(web web_offline COMMAND sh -c
+  "${web_skip}; '${NODE}' '${CMAKE_SOURCE_DIR}/tests/web_offline_test.mjs' '${web_dir}' '${PROJECT_VERSION}'"
+  PROPERTIES ENVIRONMENT "${web_env}" TIMEOUT 1800 SKIP_RETURN_CODE 77)
