@@ -3,8 +3,8 @@
 # the transcript table over pipes, slow input and a slow reader, the
 # pseudo-terminal tests, that it is statically linked and that it runs in an
 # empty root (where this user may chroot); for 32-bit x86, whose floating
-# point is the x87's, also the unit tests built for it. Skipped where the cross compiler or qemu
-# is missing, unless CUPSIZE_REQUIRE_QEMU is set.
+# point is the x87's, also the unit tests built for it. Skipped where the
+# cross compiler or qemu is missing, unless CUPSIZE_REQUIRE_QEMU is set.
 find_program(FILE_COMMAND file)
 
 # preset: its build; triplet: the cross compiler's prefix, none for the
