@@ -72,24 +72,28 @@ const bundle = await esbuild.build({
 });
 const output = (name) => bundle.outputFiles.find((f) => f.path === join(out, name));
 const write = (name, data) => writeFileSync(join(out, name), data);
-for (const f of bundle.outputFiles) if (f.path.endsWith('.LEGAL.txt')) writeFileSync(f.path, f.contents);
 // esbuild gathers only the licence comments in the code, and asyncify-wasm
 // has none: app.js.LEGAL.txt also gets the whole licence of every package
-// bundled into app.js, and a package without one stops the build.
-const bundled = new Set();
+// bundled into app.js (the folders are esbuild's inputs, relative to here),
+// and a package without one stops the build.
+const packages = new Set();
 for (const input of Object.keys(bundle.metafile.inputs)) {
-  const m = /(?:^|\/)node_modules\/((?:@[^/]+\/)?[^/]+)\//.exec(input);
-  if (m) bundled.add(m[1]);
+  const m = /^.*node_modules\/(?:@[^/]+\/)?[^/]+\//.exec(input);
+  if (m) packages.add(resolve(m[0]));
 }
-const licences = [...bundled].sort().map((name) => {
-  const dir = join(nodeModules, name);
-  const file = readdirSync(dir).find((f) => /^licen[cs]e/i.test(f));
-  if (!file) throw new Error(`${name}: no licence file to ship with app.js`);
-  const { version: v, license } = JSON.parse(readFileSync(join(dir, 'package.json'), 'utf8'));
-  return `${name} ${v} (${license}), ${file}:\n\n${readFileSync(join(dir, file), 'utf8').trim()}\n`;
-});
-const legal = join(out, 'app.js.LEGAL.txt');
-writeFileSync(legal, `${output('app.js.LEGAL.txt')?.text ?? ''}\nThe licences of the packages in app.js:\n\n${licences.join('\n')}`);
+const licences = [...packages]
+  .map((dir) => {
+    const { name, version: v, license } = JSON.parse(readFileSync(join(dir, 'package.json'), 'utf8'));
+    const file = readdirSync(dir).find((f) => /^licen[cs]e/i.test(f));
+    if (!file) throw new Error(`${name}: no licence file to ship with app.js`);
+    return `${name} ${v} (${license}), ${file}:\n\n${readFileSync(join(dir, file), 'utf8').trim()}\n`;
+  })
+  .sort();
+for (const f of bundle.outputFiles) {
+  if (f.path.endsWith('.LEGAL.txt') && f !== output('app.js.LEGAL.txt')) writeFileSync(f.path, f.contents);
+}
+write('app.js.LEGAL.txt',
+  `${output('app.js.LEGAL.txt')?.text ?? ''}\nThe licences of the packages in app.js:\n\n${licences.join('\n')}`);
 // terser, after esbuild, takes another 6% off the gzipped script: it
 // compresses the terminal's code further than esbuild's minifier does.
 const script = await minify(output('app.js').text, { compress: { passes: 2 }, mangle: true, ecma: 2020 });
