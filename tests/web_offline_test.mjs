@@ -14,6 +14,7 @@ import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { launch } from '../tools/chromium.mjs';
 import { serve } from '../tools/serve-web.mjs';
+import { shows } from './page_rows.mjs';
 
 const [pageArg, version] = process.argv.slice(2);
 if (!pageArg || !version) {
@@ -55,14 +56,6 @@ async function tab({ own = true } = {}) {
 
 const rows = (page) =>
   page.$$eval('.xterm-rows > div', (divs) => divs.map((d) => d.textContent.trimEnd()));
-
-async function shows(page, text) {
-  await page.waitForFunction(
-    (text) => [...document.querySelectorAll('.xterm-rows > div')].some((d) => d.textContent.includes(text)),
-    { timeout: 20000 },
-    text,
-  );
-}
 
 // One calculation typed into the terminal, as on a desktop: 85 and 75, then
 // n; resolves to the exit status the page shows.

@@ -19,6 +19,7 @@ import { launch } from '../tools/chromium.mjs';
 import { serve } from '../tools/serve-web.mjs';
 import { loadCases } from './cases.mjs';
 import { eastAsianWide } from './east_asian_wide.mjs';
+import { shows } from './page_rows.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(join(process.env.CUPSIZE_WEB_DEPS ?? join(here, '../web'), 'package.json'));
@@ -113,14 +114,6 @@ async function waitFor(page, n) {
     prompts,
   );
 }
-
-// Waits until a row of the terminal shows text.
-const onScreen = (page, text) =>
-  page.waitForFunction(
-    (text) => [...document.querySelectorAll('.xterm-rows > div')].some((d) => d.textContent.includes(text)),
-    { timeout: 20000 },
-    text,
-  );
 
 // Types text as keys, and anything outside ASCII as an input method commits it.
 async function type(page, text) {
@@ -387,12 +380,12 @@ for (const way of [desktop, phone]) {
     await cdp.send('Input.insertText', { text: '８５' });
     // xterm.js takes a committed composition a moment after it ends; a person
     // sees it echoed before pressing Enter, and so does the test.
-    await onScreen(page, prompts[0] + '８５');
+    await shows(page, prompts[0] + '８５');
     await page.keyboard.press('Enter');
     await waitFor(page, 2);
     assert.equal(await page.evaluate(() => window.cupsize.input), '８５\n', 'the composed line');
     await cdp.send('Input.insertText', { text: '７５' });
-    await onScreen(page, prompts[1] + '７５');
+    await shows(page, prompts[1] + '７５');
     await page.keyboard.press('Enter');
     await waitFor(page, 3);
     assert.equal(await page.evaluate(() => window.cupsize.input), '８５\n７５\n', 'the committed line');
