@@ -45,7 +45,12 @@ export async function serve(root, { port = 0, encodings = ['br', 'gzip'] } = {})
   root = resolve(root);
   const log = [];
   const server = createServer((req, res) => {
-    const path = decodeURIComponent(new URL(req.url, 'http://host').pathname);
+    let path;
+    try {
+      path = decodeURIComponent(new URL(req.url, 'http://host').pathname);
+    } catch {
+      return res.writeHead(400).end();  // a malformed escape such as %zz
+    }
     let file = resolve(join(root, path));
     if (file !== root && !file.startsWith(root + sep)) return res.writeHead(403).end();
     if (existsSync(file) && statSync(file).isDirectory()) file = join(file, 'index.html');
