@@ -12,18 +12,18 @@ TARGETS := portable aarch64 armhf i686 windows windows-i686 wasi
 all: build
 
 # Everything that make test runs, built: this machine's build with every test,
-# then each target whose tools this machine has (the release build lists them
-# in build/release/targets.txt), each once, two at a time, so that one's
+# then each target whose tools this machine has (the host build lists them
+# in build/host/targets.txt), each once, two at a time, so that one's
 # configuring overlaps another's compiling; each one's output stays together.
 build:
-	cmake --preset release
-	cmake --build --preset release
-	ln -sf build/release/compile_commands.json compile_commands.json
+	cmake --preset host
+	cmake --build --preset host
+	ln -sf build/host/compile_commands.json compile_commands.json
 	$(MAKE) --no-print-directory targets
 
 targets:
 	@$(MAKE) --no-print-directory -j2 --output-sync=target \
-	  $$(awk '$$1 != "release" {print $$1}' build/release/targets.txt)
+	  $$(awk '$$1 != "host" {print $$1}' build/host/targets.txt)
 
 # The program alone: a C++20 compiler, CMake and Ninja are all it needs.
 # Warnings are shown, but stop the build only in CI (CUPSIZE_WARNINGS_AS_ERRORS=ON).
@@ -36,7 +36,7 @@ run:
 # passed is recorded for make package (tools/tested.py), and a line per
 # target tells its tests, their time and what was recorded.
 test: build
-	ctest --preset release; status=$$?; python3 tools/tested.py record build/release; exit $$status
+	ctest --preset host; status=$$?; python3 tools/tested.py record build/host; exit $$status
 
 # One target: make portable, make aarch64, ..., make wasi.
 $(TARGETS):
@@ -78,10 +78,10 @@ fuzz:
 BENCH_RUNS ?= 200
 BENCH_MIN_TIME ?= 0.5
 bench: build
-	cmake --build --preset release --target floor number_bench
-	bench/process.py build/release/floor portable=build/portable/cupsize \
-	  dynamic=build/release/cupsize --runs $(BENCH_RUNS)
-	build/release/number_bench --benchmark_min_time=$(BENCH_MIN_TIME)
+	cmake --build --preset host --target floor number_bench
+	bench/process.py build/host/floor portable=build/portable/cupsize \
+	  dynamic=build/host/cupsize --runs $(BENCH_RUNS)
+	build/host/number_bench --benchmark_min_time=$(BENCH_MIN_TIME)
 
 # The web page: each file's bytes, the time to the first prompt over cold
 # loads at normal and 4x slowed CPU, and the Lighthouse mobile scores.
@@ -98,7 +98,7 @@ MINGW_CXX := x86_64-w64-mingw32-g++-posix
 WINDOWS_SOURCES = $(shell git ls-files 'src/*windows*.cpp')
 tidy: build
 	git ls-files 'src/*.cpp' 'tests/*.cpp' 'fuzz/*.cpp' | grep -v 'windows' | \
-	  xargs -P 2 -n 4 clang-tidy -p build/release --quiet --extra-arg=-Wno-unknown-warning-option \
+	  xargs -P 2 -n 4 clang-tidy -p build/host --quiet --extra-arg=-Wno-unknown-warning-option \
 	    --extra-arg=-I$(CURDIR)/tests
 	clang-tidy -p build/windows --quiet --extra-arg=-Wno-unknown-warning-option \
 	  --extra-arg=--target=x86_64-w64-mingw32 \

@@ -6,7 +6,7 @@
 # Each target's tests carry its preset's name as their label and need the
 # fixture <preset>_built, which fails when the file is not there and notes its
 # SHA-256. After a run, tools/tested.py records the hash of each target whose
-# tests all passed (build/release/tested/<preset>.sha256), and make package
+# tests all passed (build/host/tested/<preset>.sha256), and make package
 # ships only files with that hash. targets.txt lists the targets and their
 # files, for both.
 option(CUPSIZE_TARGET_TESTS "Test the programs that the other presets build" ON)
@@ -48,7 +48,7 @@ if(NOT CUPSIZE_TARGET_TESTS OR WIN32 OR CMAKE_CROSSCOMPILING OR NOT PYTHON3)
 endif()
 
 # This build's own program is the one the .deb and the .rpm carry.
-cupsize_target(release ${CMAKE_BINARY_DIR}/cupsize)
+cupsize_target(host ${CMAKE_BINARY_DIR}/cupsize)
 
 include(cmake/linux_tests.cmake)
 include(cmake/windows_tests.cmake)

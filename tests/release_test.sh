@@ -74,7 +74,7 @@ for f in index.html app.js sw.js manifest.webmanifest icon-512.png LICENSE; do [
 # make package's check: a program with one byte more is not the tested one.
 cp "$build/portable/cupsize" "$tmp/changed"
 printf x >> "$tmp/changed"
-if out=$(python3 tools/tested.py check "$build/release" portable "$tmp/changed"); then
+if out=$(python3 tools/tested.py check "$build/host" portable "$tmp/changed"); then
   fail "make package would take a changed program: $out"
 else
   echo "a changed program is refused: $out"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every release artifact, into build/, packed from the very files whose tests
 # passed (make test records their SHA-256, see tools/tested.py):
-#   the .deb and .rpm            build/release/cupsize
+#   the .deb and .rpm            build/host/cupsize
 #   cupsize_V_linux_M.tar.gz     build/<preset>/cupsize, for each machine M
 #   cupsize_V_windows_M.zip      build/<preset>/cupsize.exe
 #   cupsize_V_web.zip            build/web
@@ -12,14 +12,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 version=$(tools/version.sh)
-record=build/release
+record=build/host
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # preset, the tested file, the artifact, the program's path inside it.
 artifacts=(
-  "release build/release/cupsize cupsize_${version}_amd64.deb ./usr/bin/cupsize"
-  "release build/release/cupsize cupsize-${version}-1.x86_64.rpm /usr/bin/cupsize"
+  "host build/host/cupsize cupsize_${version}_amd64.deb ./usr/bin/cupsize"
+  "host build/host/cupsize cupsize-${version}-1.x86_64.rpm /usr/bin/cupsize"
   "portable build/portable/cupsize cupsize_${version}_linux_x86_64.tar.gz cupsize_${version}/bin/cupsize"
   "aarch64 build/aarch64/cupsize cupsize_${version}_linux_aarch64.tar.gz cupsize_${version}/bin/cupsize"
   "armhf build/armhf/cupsize cupsize_${version}_linux_armhf.tar.gz cupsize_${version}/bin/cupsize"
