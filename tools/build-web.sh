@@ -5,9 +5,10 @@
 # bundle (web/build.mjs).
 #   tools/build-web.sh [--or-skip] PROGRAM.wasm OUT_DIR VERSION
 # The packages go into $CUPSIZE_WEB_DEPS, by default web-deps beside OUT_DIR.
-# Without a registry in reach the build fails; with --or-skip, unless
-# CUPSIZE_REQUIRE_WEB is set, it leaves OUT_DIR/skipped.txt saying why
-# instead, for the tests to report a skip.
+# Without a tool it needs, or a registry in reach, the build fails with a
+# line that says what is missing; with --or-skip, unless CUPSIZE_REQUIRE_WEB
+# is set, it leaves OUT_DIR/skipped.txt saying so instead, for the tests to
+# report a skip.
 set -eu
 skip=
 if [ "${1-}" = --or-skip ]; then
@@ -24,6 +25,27 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 CUPSIZE_WEB_DEPS=${CUPSIZE_WEB_DEPS:-$(dirname "$out")/web-deps}
 export CUPSIZE_WEB_DEPS
+
+# With --or-skip, a page that cannot be built is a skip: OUT_DIR then holds
+# only skipped.txt, which says why.
+skip_for() {
+  [ -n "$skip" ] && [ -z "${CUPSIZE_REQUIRE_WEB-}" ] || return 0
+  rm -rf "$out"
+  mkdir -p "$out"
+  echo "the web page is not built: $1" > "$out/skipped.txt"
+  echo "$0: skipping the web page: $1 (CUPSIZE_REQUIRE_WEB=1 makes this an error)" >&2
+  exit 0
+}
+# Ends the build for want of what the line names, or skips it.
+lack() {
+  skip_for "$1"
+  echo "$0: $1" >&2
+  exit 1
+}
+[ -f "$wasm" ] || lack "$wasm not found (make wasi builds it)"
+for need in node:nodejs npm:npm wasm-opt:binaryen rsvg-convert:librsvg2-bin; do
+  command -v "${need%:*}" > /dev/null || lack "${need%:*} not found (Debian package ${need#*:})"
+done
 
 # What the page is made from: when none of it has changed since the page in
 # OUT_DIR was built, that page stands (the bundle takes half a minute).
@@ -45,12 +67,7 @@ fi
 
 status=0
 sh "$root/tools/npm-deps.sh" "$root/web" "$CUPSIZE_WEB_DEPS" || status=$?
-if [ $status -eq 3 ] && [ -n "$skip" ] && [ -z "${CUPSIZE_REQUIRE_WEB-}" ]; then
-  echo "the web page is not built: its npm packages could not be installed (see $CUPSIZE_WEB_DEPS/npm-ci.log)" \
-    > "$out/skipped.txt"
-  echo "$0: skipping the web page (CUPSIZE_REQUIRE_WEB=1 makes this an error)" >&2
-  exit 0
-fi
+[ $status -ne 3 ] || skip_for "its npm packages could not be installed (see $CUPSIZE_WEB_DEPS/npm-ci.log)"
 [ $status -eq 0 ] || exit $status
 
 work=$(mktemp -d)

@@ -4,12 +4,13 @@
 // as it goes out, and every other file as it is; with an ETag, so that a
 // browser can check a copy it keeps ("not modified"). For trying the page on
 // this machine, and for the benchmark and the tests, which read what was sent:
-//   node tools/serve-web.mjs build/web [PORT]
+//   node tools/serve-web.mjs build/web [PORT | --port PORT]
 import { createHash } from 'node:crypto';
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, resolve, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { parseArgs } from 'node:util';
 import { gzipSync } from 'node:zlib';
 
 const types = {
@@ -86,7 +87,14 @@ export async function serve(root, { port = 0, encodings = ['br', 'gzip'] } = {})
     res.end(req.method === 'HEAD' ? undefined : body);
     log.push({ path, status: 200, encoding, bytes: body.length });
   });
-  await new Promise((ok) => server.listen(port, '127.0.0.1', ok));
+  // A port in use or out of range fails the call, not the process.
+  await new Promise((ok, fail) => {
+    server.once('error', fail);
+    server.listen(port, '127.0.0.1', () => {
+      server.off('error', fail);
+      ok();
+    });
+  });
   return {
     origin: `http://127.0.0.1:${server.address().port}`,
     log,
@@ -98,12 +106,46 @@ export async function serve(root, { port = 0, encodings = ['br', 'gzip'] } = {})
   };
 }
 
+const usage = 'usage: node tools/serve-web.mjs PAGE_DIR [PORT | --port PORT]';
+
+// The folder and port a command line names (port 8000 unless it says, 0 for
+// any free one), 'help' for -h or --help, or null when it is not a command
+// line of this server.
+export function command(args) {
+  let line;
+  try {
+    const options = { port: { type: 'string', short: 'p' }, help: { type: 'boolean', short: 'h' } };
+    line = parseArgs({ args, options, allowPositionals: true });
+  } catch {
+    return null;  // an unknown option, or --port without a value
+  }
+  const { values, positionals } = line;
+  if (values.help) return 'help';
+  const [root, port = values.port ?? '8000', ...rest] = positionals;
+  const twice = values.port !== undefined && positionals.length > 1;
+  if (!root || rest.length > 0 || twice || !/^\d{1,5}$/.test(port) || Number(port) > 65535) return null;
+  return { root, port: Number(port) };
+}
+
 if (import.meta.url === pathToFileURL(process.argv[1] ?? '').href) {
-  const [root, port] = process.argv.slice(2);
-  if (!root) {
-    console.error('usage: node tools/serve-web.mjs PAGE_DIR [PORT]');
+  const line = command(process.argv.slice(2));
+  if (line === 'help') {
+    console.log(`${usage}\nServes the folder (make web builds build/web) at 127.0.0.1, port 8000 by default.`);
+    process.exit(0);
+  }
+  if (!line) {
+    console.error(usage);
     process.exit(2);
   }
-  const { origin } = await serve(root, { port: Number(port ?? 8000) });
-  console.log(`serving ${resolve(root)} at ${origin}/ (Ctrl+C to stop)`);
+  if (!statSync(line.root, { throwIfNoEntry: false })?.isDirectory()) {
+    console.error(`serve-web.mjs: ${line.root} is not a folder (make web builds build/web)`);
+    process.exit(2);
+  }
+  try {
+    const { origin } = await serve(line.root, { port: line.port });
+    console.log(`serving ${resolve(line.root)} at ${origin}/ (Ctrl+C to stop)`);
+  } catch (e) {
+    console.error(`serve-web.mjs: cannot serve at port ${line.port}: ${e.code === 'EADDRINUSE' ? 'in use' : e.message}`);
+    process.exit(1);
+  }
 }

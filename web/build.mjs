@@ -26,13 +26,25 @@ if (args.length !== 3) {
 }
 const [wasm, out] = args.slice(0, 2).map((p) => resolve(p));
 const version = args[2];
+// Ends the build with a line that says why.
+function fail(why) {
+  console.error(`build.mjs: ${why}`);
+  process.exit(1);
+}
 const deps = resolve(process.env.CUPSIZE_WEB_DEPS ?? here);
 const nodeModules = join(deps, 'node_modules');
 const require = createRequire(join(deps, 'package.json'));
-const esbuild = await import(pathToFileURL(require.resolve('esbuild')).href);
-const { minify } = await import(pathToFileURL(require.resolve('terser')).href);
+function load(name) {
+  try {
+    return import(pathToFileURL(require.resolve(name)).href);
+  } catch {
+    return fail(`${name} is not in ${nodeModules} (tools/build-web.sh installs it there)`);
+  }
+}
+const esbuild = await load('esbuild');
+const { minify } = await load('terser');
 // zopfli writes gzip that any browser reads, 5% smaller than zlib's best.
-const zopfli = await import(pathToFileURL(require.resolve('@gfx/zopfli')).href);
+const zopfli = await load('@gfx/zopfli');
 mkdirSync(out, { recursive: true });
 
 // The program in base64, as the module that program.js decodes.
@@ -85,7 +97,7 @@ const licences = [...packages]
   .map((dir) => {
     const { name, version: v, license } = JSON.parse(readFileSync(join(dir, 'package.json'), 'utf8'));
     const file = readdirSync(dir).find((f) => /^licen[cs]e/i.test(f));
-    if (!file) throw new Error(`${name}: no licence file to ship with app.js`);
+    if (!file) fail(`${name}: no licence file to ship with app.js`);
     return `${name} ${v} (${license}), ${file}:\n\n${readFileSync(join(dir, file), 'utf8').trim()}\n`;
   })
   .sort();
@@ -109,7 +121,7 @@ const style = await esbuild.build({
 });
 let html = readFileSync(join(here, 'index.html'), 'utf8');
 const links = /[ \t]*<link rel="stylesheet" href="app\.css">\n[ \t]*<link rel="stylesheet" href="style\.css">\n/;
-if (!links.test(html)) throw new Error('index.html: the two stylesheet links are not where the build inlines them');
+if (!links.test(html)) fail('index.html: the two stylesheet links are not where the build inlines them');
 html = html.replace(links, () => `<style>${style.outputFiles[0].text.trim()}</style>\n`);
 write('index.html', html);
 
@@ -124,7 +136,7 @@ for (const [svg, size, png] of [
   try {
     execFileSync('rsvg-convert', ['-w', size, '-h', size, '-o', join(out, png), join(here, 'pwa', svg)]);
   } catch (e) {
-    throw new Error(`rsvg-convert (Debian: librsvg2-bin) could not draw ${png}: ${e.message}`, { cause: e });
+    fail(e.code === 'ENOENT' ? 'rsvg-convert not found (Debian package librsvg2-bin)' : `rsvg-convert could not draw ${png}`);
   }
 }
 copyFileSync(join(here, 'pwa/manifest.webmanifest'), join(out, 'manifest.webmanifest'));

@@ -57,9 +57,13 @@ const cases = [
   { name: 'pasted lines with CR LF', data: ['90.5\r\n70.5\r\n'], reads: ['90.5\n', '70.5\n'] },
   { name: 'pasted lines with LF', data: ['90.5\n70.5\nn'], reads: ['90.5\n', '70.5\n'], typed: 'n' },
   { name: 'pasted lines with CR', data: ['90.5\r70.5\r'], reads: ['90.5\n', '70.5\n'] },
+  { name: 'pasted lines with CR LF, then LF', data: ['85\r\n75\n'], reads: ['85\n', '75\n'] },
+  { name: 'pasted lines with LF, then CR', data: ['85\n75\r'], reads: ['85\n', '75\n'] },
+  { name: 'a pasted LF CR is two line ends', data: ['85\n\r75\r'], reads: ['85\n', '\n', '75\n'] },
   { name: 'a pasted empty line', data: ['\r\n\r\n'], reads: ['\n', '\n'] },
   { name: 'cursor keys', data: ['8', '\x1b[D', '\x1b[A', '5\r'], reads: ['85\n'] },
   { name: 'other control characters', data: ['8\x01\x02\x1a5\r'], reads: ['85\n'] },
+  { name: 'a line as long as a read', data: ['123\r'], max: 4, reads: ['123\n'] },
   { name: 'a line longer than a read', data: ['123456\r'], max: 4, reads: ['1234', '56\n'] },
   { name: 'a wide character split across reads', data: ['８５\r'], max: 4, reads: ['８', '５\n'] },
 ];

@@ -15,6 +15,8 @@ test('the font for a box', () => {
     { name: 'just 59 columns at 15 px', box: box(59 * 9, 400), px: 15 },
     { name: 'a phone upright', box: box(334, 560), px: 9 },
     { name: 'a box for 59 columns at 12 px', box: box(59 * 7.2, 560), px: 12 },
+    { name: 'a box for 59 columns at 12.5 px', box: box(443, 560), px: 12.5 },
+    { name: 'a box for 20 rows at 10.5 px', box: box(700, 253), px: 10.5 },
     { name: 'a short box: the rows shrink the font too', box: box(700, 20 * 1.2 * 11), px: 11 },
     { name: 'too short even at 9 px: the columns alone', box: box(59 * 6.6, 100), px: 11 },
     { name: 'too narrow even at 9 px', box: box(290, 560), px: 9 },

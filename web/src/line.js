@@ -89,9 +89,11 @@ export function discipline({ echo, erase }) {
       // Cursor and function keys arrive as escape sequences: a terminal in
       // cooked mode would not take them into the line either.
       if (data.startsWith('\x1b')) return;
+      // CR LF is one line end, as CR and LF alone are.
+      let cr = false;
       for (const ch of data) {
-        if (ch === '\n' && data.includes('\r')) continue;  // a pasted CR LF is one line end
-        key(ch);
+        if (ch !== '\n' || !cr) key(ch);
+        cr = ch === '\r';
       }
     },
     typed,
