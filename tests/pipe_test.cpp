@@ -87,6 +87,18 @@ TEST(Pace, SlowReader) {
   EXPECT_EQ(status(c.pid), 0);
 }
 
+// Far more input and output than the pipes hold, both at once: the harness
+// feeds the one while it drains the other, and neither waits for the other.
+TEST(Pace, ManyPassesInOneRun) {
+  std::string input, expected;
+  for (int i = 0; i < 30'000; ++i) input += "85\n75\ny\n", expected += worked;
+  input += "85\n75\nn\n", expected += worked;
+  const Result r = run(input);
+  EXPECT_EQ(r.out.size(), expected.size());
+  EXPECT_TRUE(r.out == expected) << "the output differs";  // too long to print
+  EXPECT_EQ(r.status, 0);
+}
+
 TEST(DialogueLimits, UnreadableInputIsTheEndOfInput) {
   int out[2];
   pipe_cloexec(out);

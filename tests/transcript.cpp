@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -355,44 +356,45 @@ Result run(const std::string& input) {
   const Child c = start();
   int to = c.in, from = c.out;
   Result r;
-  if (c.pid < 0) {
-    close(to);
-    close(from);
-    return r;
-  }
-  const pid_t pid = c.pid;
-
-  // Feed the input and drain the output together, so neither pipe fills up.
-  std::size_t sent = 0;
-  if (input.empty()) close(to), to = -1;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  char buf[65536];
-  while (from >= 0 || to >= 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ADD_FAILURE() << "no end within a minute";
-      kill(pid, SIGKILL);
-      break;
-    }
-    pollfd fds[2] = {{from, POLLIN, 0}, {to, POLLOUT, 0}};
-    poll(fds, 2, 1000);  // a closed end is -1, which poll skips
-    if (from >= 0 && fds[0].revents) {
-      const ssize_t n = read(from, buf, sizeof buf);
-      if (n <= 0) {
-        close(from);
-        from = -1;
-      } else {
-        r.out.append(buf, static_cast<std::size_t>(n));
+  if (c.pid >= 0) {
+    // Feed the input and drain the output together, so neither pipe fills
+    // up; a write takes what the pipe has room for and never waits, so the
+    // deadline holds.
+    EXPECT_EQ(fcntl(to, F_SETFL, fcntl(to, F_GETFL) | O_NONBLOCK), 0);
+    std::size_t sent = 0;
+    if (input.empty()) close(to), to = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    char buf[65536];
+    while (from >= 0 || to >= 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "no end within a minute";
+        kill(c.pid, SIGKILL);
+        break;
+      }
+      pollfd fds[2] = {{from, POLLIN, 0}, {to, POLLOUT, 0}};
+      poll(fds, 2, 1000);  // a closed end is -1, which poll skips
+      if (from >= 0 && fds[0].revents) {
+        const ssize_t n = read(from, buf, sizeof buf);
+        if (n <= 0) {
+          close(from);
+          from = -1;
+        } else {
+          r.out.append(buf, static_cast<std::size_t>(n));
+        }
+      }
+      if (to >= 0 && fds[1].revents) {
+        const ssize_t n = write(to, input.data() + sent, input.size() - sent);
+        if (n > 0) sent += static_cast<std::size_t>(n);
+        const bool full = n < 0 && (errno == EAGAIN || errno == EINTR);
+        if ((n <= 0 && !full) || sent == input.size()) close(to), to = -1;
       }
     }
-    if (to >= 0 && fds[1].revents) {
-      const ssize_t n = write(to, input.data() + sent, input.size() - sent);
-      if (n > 0) sent += static_cast<std::size_t>(n);
-      if (n <= 0 || sent == input.size()) close(to), to = -1;
-    }
+    r.status = status(c.pid);
+    r.out = lf(r.out);
   }
-  if (to >= 0) close(to);
-  r.status = status(pid);
-  r.out = lf(r.out);
+  for (const int fd : {to, from}) {
+    if (fd >= 0) close(fd);
+  }
   return r;
 }
 
