@@ -48,9 +48,6 @@ inline std::string sizes(const std::string& international, const std::string& in
   return piece("sizes", {international, inch});
 }
 
-// One pass that ends in the input-error message.
-inline std::string failed() { return piece("failed"); }
-
 struct Result {
   std::string out;
   int status = -1;  // exit status, or 128 + signal
