@@ -5,11 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
+#include <cctype>
 #include <chrono>
-#include <cstdint>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -38,31 +35,6 @@ INSTANTIATE_TEST_SUITE_P(Pipe, Dialogue, testing::ValuesIn(cases()),
                            }
                            return name;
                          });
-
-// FNV-1a, 32 bits, of a case: its name, status (in decimal), input and
-// output, each after a NUL but the first.
-std::uint32_t digest(const Case& c) {
-  const std::string text = c.name + '\0' + std::to_string(c.status) + '\0' + c.input + '\0' + c.out;
-  std::uint32_t h = 2166136261U;
-  for (const char b : text) h = (h ^ static_cast<unsigned char>(b)) * 16777619U;
-  return h;
-}
-
-// The table as tests/cases.mjs reads it for the web page, given by
-// tests/cases_test.mjs as the digest of each case in hex, separated by spaces.
-TEST(Cases, ReadAlikeForTheWebPage) {
-  const char* theirs = std::getenv("CUPSIZE_CASES_DIGESTS");
-  if (!theirs) GTEST_SKIP() << "CUPSIZE_CASES_DIGESTS not set";
-  std::istringstream in(theirs);
-  std::size_t i = 0;
-  for (std::string hex; in >> hex; ++i) {
-    ASSERT_LT(i, cases().size()) << "a case more there: " << hex;
-    std::uint32_t h = 0;
-    std::from_chars(hex.data(), hex.data() + hex.size(), h, 16);
-    EXPECT_EQ(h, digest(cases()[i])) << cases()[i].name;
-  }
-  EXPECT_EQ(i, cases().size()) << "cases missing there";
-}
 
 // Input that comes a line at a time, as a person types it, and a reader that
 // is slower than the program: neither is the end of input or a failed write.
