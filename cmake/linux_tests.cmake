@@ -1,8 +1,8 @@
 # The static Linux programs: x86-64 (the portable preset) run as they are,
 # and 64-bit ARM, 32-bit ARM and 32-bit x86 under qemu's user mode. For each:
-# the transcript table over pipes, slow input and a slow reader, the
-# pseudo-terminal tests, that it is statically linked and that it runs in an
-# empty root (where this user may chroot); for 32-bit x86, whose floating
+# every dialogue test (the transcript table over pipes, the pace of input and
+# output, closed input and output, the pseudo-terminal), that it is
+# statically linked and that it runs in an empty root (where this user may chroot); for 32-bit x86, whose floating
 # point is the x87's, also the unit tests built for it. Skipped where the
 # cross compiler or qemu is missing, unless CUPSIZE_REQUIRE_QEMU is set.
 find_program(FILE_COMMAND file)
@@ -33,7 +33,7 @@ function(cupsize_linux preset triplet qemu units)
   cupsize_target(${preset} ${program})
 
   cupsize_target_test(${preset} ${preset}_transcripts
-    COMMAND dialogue_tests --gtest_filter=Pipe/*:Pace.*:Terminal.*
+    COMMAND dialogue_tests
     PROPERTIES TIMEOUT 600 ENVIRONMENT "CUPSIZE_RUN=${run}${program}")
   cupsize_target_test(${preset} ${preset}_is_static
     COMMAND sh -c "'${FILE_COMMAND}' -L '${program}' | tee /dev/stderr | grep -Eq 'statically linked|static-pie linked'")

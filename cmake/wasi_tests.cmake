@@ -1,6 +1,6 @@
-# The WebAssembly program (the wasi preset's build) run under node: the
-# transcript table over pipes, with slow input and a slow reader, and the
-# pseudo-terminal tests. Skipped where the toolchain or node is missing,
+# The WebAssembly program (the wasi preset's build) run under node: every
+# dialogue test (the transcript table over pipes, the pace of input and
+# output, closed input and output, the pseudo-terminal). Skipped where the toolchain or node is missing,
 # unless CUPSIZE_REQUIRE_WASI is set.
 find_program(NODE node)
 include(cmake/find_wasi.cmake)
@@ -13,6 +13,6 @@ endif()
 set(wasi_module ${CUPSIZE_BUILDS}/wasi/cupsize.wasm)
 cupsize_target(wasi ${wasi_module})
 cupsize_target_test(wasi wasi_transcripts
-  COMMAND dialogue_tests --gtest_filter=Pipe/*:Pace.*:Terminal.*
+  COMMAND dialogue_tests
   PROPERTIES TIMEOUT 600
              ENVIRONMENT "CUPSIZE_RUN=${NODE} ${CMAKE_SOURCE_DIR}/tools/wasi-run.mjs ${wasi_module}")

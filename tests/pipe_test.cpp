@@ -76,7 +76,7 @@ TEST(DialogueLimits, UnreadableInputIsTheEndOfInput) {
   pipe_cloexec(out);
   const pid_t pid = spawn(-1, out[1]);
   close(out[1]);
-  EXPECT_EQ(drain(out[0]), head + "\n");
+  EXPECT_EQ(lf(drain(out[0])), head + "\n");
   EXPECT_EQ(status(pid), 1);
 }
 
