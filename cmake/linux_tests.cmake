@@ -1,10 +1,11 @@
 # The static Linux programs: x86-64 (the portable preset) run as they are,
-# and 64-bit ARM, 32-bit ARM and 32-bit x86 under qemu's user mode. For each:
-# every dialogue test (the transcript table over pipes, the pace of input and
-# output, closed input and output, the pseudo-terminal), that it is
-# statically linked and that it runs in an empty root (where this user may chroot); for 32-bit x86, whose floating
-# point is the x87's, also the unit tests built for it. Skipped where the
-# cross compiler or qemu is missing, unless CUPSIZE_REQUIRE_QEMU is set.
+# and 64-bit ARM, 32-bit ARM and 32-bit x86 under qemu's user mode. For
+# each: every dialogue test (the transcript table over pipes, the pace of
+# input and output, closed input and output, the pseudo-terminal), that it
+# is statically linked and that it runs in an empty root (where this user
+# may chroot); for 32-bit x86, whose floating point is the x87's, also the
+# unit tests built for it. Skipped where the cross compiler or qemu is
+# missing, unless CUPSIZE_REQUIRE_QEMU is set.
 find_program(FILE_COMMAND file)
 
 # preset: its build; triplet: the cross compiler's prefix, none for the
