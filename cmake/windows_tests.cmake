@@ -1,6 +1,7 @@
 # The Windows programs, 64-bit (the windows preset) and 32-bit
-# (windows-i686), tested under wine: the transcript table over pipes, slow
-# input and a slow reader, a real console inside tmux, and that the program
+# (windows-i686), tested under wine: the dialogue tests over pipes (the
+# transcript table, the pace of input and output, closed input and output),
+# a real console inside tmux, and that the program
 # needs no DLL but the system's, with nothing newer than Windows 7 among its
 # imports. Skipped where wine, tmux or the cross compiler is missing, unless
 # CUPSIZE_REQUIRE_WINDOWS is set.
@@ -55,8 +56,10 @@ function(cupsize_windows preset triplet wine)
     return()
   endif()
 
+  # Every dialogue test but the pseudo-terminal's, which is a POSIX
+  # terminal: the console's are the tmux test's.
   cupsize_target_test(${preset} ${preset}_transcripts
-    COMMAND dialogue_tests --gtest_filter=Pipe/*:Pace.*
+    COMMAND dialogue_tests --gtest_filter=-Terminal.*
     PROPERTIES FIXTURES_REQUIRED "${preset};wine" TIMEOUT 600
                ENVIRONMENT "${wine_env};CUPSIZE_RUN=${${wine}} ${exe};CUPSIZE_CRLF=1")
   cupsize_target_test(${preset} ${preset}_console
