@@ -1,9 +1,9 @@
 # The Windows programs, 64-bit (the windows preset) and 32-bit
 # (windows-i686), tested under wine: the dialogue tests over pipes (the
 # transcript table, the pace of input and output, closed input and output),
-# a real console inside tmux, and that the program
-# needs no DLL but the system's, with nothing newer than Windows 7 among its
-# imports. Skipped where wine, tmux or the cross compiler is missing, unless
+# a real console inside tmux, and that the program needs no DLL but the
+# system's, with nothing newer than Windows 7 among its imports. Skipped
+# where wine, tmux or the cross compiler is missing, unless
 # CUPSIZE_REQUIRE_WINDOWS is set.
 find_program(WINE64 wine64 PATHS /usr/lib/wine)
 find_program(WINE32 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
