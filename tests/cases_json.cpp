@@ -54,7 +54,7 @@ std::string json(const std::vector<transcript::Case>& cases) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fputs("usage: cases_json OUT\n", stderr);
+    (void)std::fputs("usage: cases_json OUT\n", stderr);
     return 2;
   }
   try {
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     out.close();
     if (!out) throw std::runtime_error(std::string("cannot write ") + argv[1]);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "cases_json: %s\n", e.what());
+    (void)std::fprintf(stderr, "cases_json: %s\n", e.what());
     return 1;
   }
   return 0;
