@@ -1,10 +1,12 @@
 # The static Linux programs: x86-64 (the portable preset) run as they are,
-# and 64-bit ARM, 32-bit ARM and 32-bit x86 under qemu's user mode. For each:
-# the transcript table over pipes, slow input and a slow reader, the
-# pseudo-terminal tests, that it is statically linked and that it runs in an
-# empty root (where this user may chroot); for 32-bit x86, whose floating
-# point is the x87's, also the unit tests built for it. Skipped where the
-# cross compiler or qemu is missing, unless CUPSIZE_REQUIRE_QEMU is set.
+# and 64-bit ARM, 32-bit ARM and 32-bit x86 under qemu's user mode. For
+# each: every dialogue test (the transcript table over pipes, the pace of
+# input and output, closed input and output, the pseudo-terminal) and
+# answers of ten million digits, that it is statically linked and that it
+# runs in an empty root (where this user may chroot); for 32-bit x86, whose
+# floating point is the x87's, also the unit tests built for it. Skipped
+# where the cross compiler or qemu is missing, unless CUPSIZE_REQUIRE_QEMU
+# is set.
 find_program(FILE_COMMAND file)
 
 # preset: its build; triplet: the cross compiler's prefix, none for the
@@ -32,9 +34,14 @@ function(cupsize_linux preset triplet qemu units)
   endif()
   cupsize_target(${preset} ${program})
 
-  cupsize_target_test(${preset} ${preset}_transcripts
-    COMMAND dialogue_tests --gtest_filter=Pipe/*:Pace.*:Terminal.*
-    PROPERTIES TIMEOUT 600 ENVIRONMENT "CUPSIZE_RUN=${run}${program}")
+  # Every dialogue test, and of the resource tests the one about the program
+  # (the memory one would measure qemu).
+  set(transcripts dialogue_tests)
+  set(huge_answers resource_tests --gtest_filter=DialogueLimits.HugeAnswersAreReadWhole)
+  foreach(part transcripts huge_answers)
+    cupsize_target_test(${preset} ${preset}_${part} COMMAND ${${part}}
+      PROPERTIES TIMEOUT 600 ENVIRONMENT "CUPSIZE_RUN=${run}${program}")
+  endforeach()
   cupsize_target_test(${preset} ${preset}_is_static
     COMMAND sh -c "'${FILE_COMMAND}' -L '${program}' | tee /dev/stderr | grep -Eq 'statically linked|static-pie linked'")
   cupsize_target_test(${preset} ${preset}_in_an_empty_root

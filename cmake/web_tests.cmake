@@ -27,8 +27,9 @@ cupsize_target(web ${web_dir})
 # and an error where the web tests are required.
 set(web_skip "if [ -e '${web_dir}/skipped.txt' ]; then cat '${web_dir}/skipped.txt'; [ -z \"$CUPSIZE_REQUIRE_WEB\" ] || exit 1; exit 77; fi")
 # The page test in three parts that run side by side: the transcript table
-# typed on a desktop, the same on a phone, and the rest.
+# (this build's cases.json) typed on a desktop, the same on a phone, and the rest.
 set(web_env "CUPSIZE_WEB_DEPS=${CUPSIZE_BUILDS}/web-deps;CHROMIUM=${CHROMIUM}")
+set(web_env "${web_env};CUPSIZE_CASES=${CMAKE_BINARY_DIR}/cases.json")
 foreach(part desktop phone rest)
   cupsize_target_test(web web_page_${part} COMMAND sh -c
     "${web_skip}; '${NODE}' '${CMAKE_SOURCE_DIR}/tests/web_test.mjs' '${web_dir}' \\

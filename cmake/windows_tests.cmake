@@ -1,9 +1,10 @@
 # The Windows programs, 64-bit (the windows preset) and 32-bit
-# (windows-i686), tested under wine: the transcript table over pipes, slow
-# input and a slow reader, a real console inside tmux, and that the program
-# needs no DLL but the system's, with nothing newer than Windows 7 among its
-# imports. Skipped where wine, tmux or the cross compiler is missing, unless
-# CUPSIZE_REQUIRE_WINDOWS is set.
+# (windows-i686), tested under wine: the dialogue tests over pipes (the
+# transcript table, the pace of input and output, closed input and output)
+# and answers of ten million digits, a real console inside tmux, and that
+# the program needs no DLL but the system's, with nothing newer than Windows
+# 7 among its imports. Skipped where wine, tmux or the cross compiler is
+# missing, unless CUPSIZE_REQUIRE_WINDOWS is set.
 find_program(WINE64 wine64 PATHS /usr/lib/wine)
 find_program(WINE32 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(WINESERVER wineserver PATHS /usr/lib/wine)
@@ -55,10 +56,16 @@ function(cupsize_windows preset triplet wine)
     return()
   endif()
 
-  cupsize_target_test(${preset} ${preset}_transcripts
-    COMMAND dialogue_tests --gtest_filter=Pipe/*:Pace.*
-    PROPERTIES FIXTURES_REQUIRED "${preset};wine" TIMEOUT 600
-               ENVIRONMENT "${wine_env};CUPSIZE_RUN=${${wine}} ${exe};CUPSIZE_CRLF=1")
+  # Every dialogue test but the pseudo-terminal's, which is a POSIX
+  # terminal (the console's are the tmux test's), and of the resource tests
+  # the one about the program (the memory one would measure wine).
+  set(transcripts dialogue_tests --gtest_filter=-Terminal.*)
+  set(huge_answers resource_tests --gtest_filter=DialogueLimits.HugeAnswersAreReadWhole)
+  foreach(part transcripts huge_answers)
+    cupsize_target_test(${preset} ${preset}_${part} COMMAND ${${part}}
+      PROPERTIES FIXTURES_REQUIRED "${preset};wine" TIMEOUT 600
+                 ENVIRONMENT "${wine_env};CUPSIZE_RUN=${${wine}} ${exe};CUPSIZE_CRLF=1")
+  endforeach()
   cupsize_target_test(${preset} ${preset}_console
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows_console_test.sh ${${wine}} ${exe}
             ${CMAKE_SOURCE_DIR}/tests/golden

@@ -5,11 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
+#include <cctype>
 #include <chrono>
-#include <cstdint>
-#include <cstdlib>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -39,31 +36,6 @@ INSTANTIATE_TEST_SUITE_P(Pipe, Dialogue, testing::ValuesIn(cases()),
                            return name;
                          });
 
-// FNV-1a, 32 bits, of a case: its name, status (in decimal), input and
-// output, each after a NUL but the first.
-std::uint32_t digest(const Case& c) {
-  const std::string text = c.name + '\0' + std::to_string(c.status) + '\0' + c.input + '\0' + c.out;
-  std::uint32_t h = 2166136261U;
-  for (const char b : text) h = (h ^ static_cast<unsigned char>(b)) * 16777619U;
-  return h;
-}
-
-// The table as tests/cases.mjs reads it for the web page, given by
-// tests/cases_test.mjs as the digest of each case in hex, separated by spaces.
-TEST(Cases, ReadAlikeForTheWebPage) {
-  const char* theirs = std::getenv("CUPSIZE_CASES_DIGESTS");
-  if (!theirs) GTEST_SKIP() << "CUPSIZE_CASES_DIGESTS not set";
-  std::istringstream in(theirs);
-  std::size_t i = 0;
-  for (std::string hex; in >> hex; ++i) {
-    ASSERT_LT(i, cases().size()) << "a case more there: " << hex;
-    std::uint32_t h = 0;
-    std::from_chars(hex.data(), hex.data() + hex.size(), h, 16);
-    EXPECT_EQ(h, digest(cases()[i])) << cases()[i].name;
-  }
-  EXPECT_EQ(i, cases().size()) << "cases missing there";
-}
-
 // Input that comes a line at a time, as a person types it, and a reader that
 // is slower than the program: neither is the end of input or a failed write.
 TEST(Pace, SlowInput) {
@@ -87,12 +59,24 @@ TEST(Pace, SlowReader) {
   EXPECT_EQ(status(c.pid), 0);
 }
 
+// Far more input and output than the pipes hold, both at once: the harness
+// feeds the one while it drains the other, and neither waits for the other.
+TEST(Pace, ManyPassesInOneRun) {
+  std::string input, expected;
+  for (int i = 0; i < 30'000; ++i) input += "85\n75\ny\n", expected += worked;
+  input += "85\n75\nn\n", expected += worked;
+  const Result r = run(input);
+  EXPECT_EQ(r.out.size(), expected.size());
+  EXPECT_TRUE(r.out == expected) << "the output differs";  // too long to print
+  EXPECT_EQ(r.status, 0);
+}
+
 TEST(DialogueLimits, UnreadableInputIsTheEndOfInput) {
   int out[2];
   pipe_cloexec(out);
   const pid_t pid = spawn(-1, out[1]);
   close(out[1]);
-  EXPECT_EQ(drain(out[0]), head + "\n");
+  EXPECT_EQ(lf(drain(out[0])), head + "\n");
   EXPECT_EQ(status(pid), 1);
 }
 

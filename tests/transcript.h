@@ -8,27 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "cases.h"
+
 namespace transcript {
 
-// The screens as the golden files in tests/golden hold them, raw UTF-8. The
-// tests keep their own copy of every text rather than take the program's, so
-// that they check it. Where a text looks like a slip it is meant as it stands:
-// the banner's trailing blanks, the two blanks after 依照下胸围, and the space
-// in "15 cm" and "20 cm".
-std::string golden(const std::string& name);
-
-// A piece of the screens as tests/golden/cases.txt composes it from the
-// golden files, with its arguments.
-std::string piece(const std::string& name, const std::vector<std::string>& args = {});
-
-// One case of the table in cases.txt: the dialogue over pipes.
-struct Case {
-  std::string name;
-  std::string input;
-  std::string out;
-  int status = -1;
-};
-const std::vector<Case>& cases();
 inline void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 inline const std::string head = piece("head");
@@ -47,9 +30,6 @@ inline std::string results(const std::string& international, const std::string& 
 inline std::string sizes(const std::string& international, const std::string& inch) {
   return piece("sizes", {international, inch});
 }
-
-// One pass that ends in the input-error message.
-inline std::string failed() { return piece("failed"); }
 
 struct Result {
   std::string out;

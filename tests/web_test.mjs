@@ -39,7 +39,7 @@ const tableRow = '| 7.5cm | 10cm | 12.5cm | 15 cm | 17.5cm | 20 cm | 22.5cm |';
 const clearing = '\x1b[H\x1b[2J\x1b[3J';
 const decode = (bytes) => new TextDecoder('utf-8', { fatal: true }).decode(Uint8Array.from(bytes));
 
-const cases = loadCases(golden);
+const cases = loadCases();
 
 // The page from a static server on 127.0.0.1, as a host serves it; every
 // request that goes anywhere else is recorded and refused.

@@ -2,20 +2,34 @@
 // Runs cupsize.wasm under Node's WASI (preview 1), with standard input,
 // standard output and the exit status passed straight through:
 //   node tools/wasi-run.mjs build/wasi/cupsize.wasm
-import { openSync, readFileSync } from 'node:fs';
+import { openSync, readFileSync, readlinkSync } from 'node:fs';
 
 // WASI is marked experimental; the notice would land on the user's screen.
 process.removeAllListeners('warning');
 const { WASI } = await import('node:wasi');
 
+// A standard descriptor that was closed when node started: node puts
+// /dev/null there, open both ways, where a redirection opens it one way.
+function closedAtStart(fd) {
+  try {
+    const flags = /^flags:\s*([0-7]+)$/m.exec(readFileSync(`/proc/self/fdinfo/${fd}`, 'ascii'));
+    return readlinkSync(`/proc/self/fd/${fd}`) === '/dev/null' && (parseInt(flags[1], 8) & 3) === 2;
+  } catch {
+    return false;  // no /proc: taken as open
+  }
+}
+
 // Node may leave the standard descriptors non-blocking, and a WASI read or
 // write does not wait: a full pipe would fail the write and an empty one
-// would look like the end of input. Descriptors opened afresh block.
-function fresh(path, flags, fd) {
+// would look like the end of input. Descriptors opened afresh block. One
+// that was closed stays unusable, opened the other way, so that the program
+// fails on it as it would natively.
+function fresh(fd, path, flags) {
+  const [name, way] = closedAtStart(fd) ? ['/dev/null', flags === 'r' ? 'w' : 'r'] : [path, flags];
   try {
-    return openSync(path, flags);
+    return openSync(name, way);
   } catch {
-    return fd;  // closed, or nothing to open: as it is
+    return fd;  // nothing to open: as it is
   }
 }
 
@@ -23,8 +37,8 @@ const wasi = new WASI({
   version: 'preview1',
   args: ['cupsize'],
   env: {},
-  stdin: fresh('/dev/stdin', 'r', 0),
-  stdout: fresh('/dev/stdout', 'w', 1),
+  stdin: fresh(0, '/dev/stdin', 'r'),
+  stdout: fresh(1, '/dev/stdout', 'w'),
   returnOnExit: true,
 });
 const module = new WebAssembly.Module(readFileSync(process.argv[2]));
