@@ -39,18 +39,14 @@ constexpr std::string_view sheet =
     "罩杯计算方式：\n"
     "取胸围与下胸围之差\n";
 
-constexpr std::array<table::column, 7> columns = {{{"AA", "7.5cm"},
-                                                   {"A", "10cm"},
-                                                   {"B", "12.5cm"},
-                                                   {"C", "15 cm"},
-                                                   {"D", "17.5cm"},
-                                                   {"E", "20 cm"},
-                                                   {"F", "22.5cm"}}};
-
-// The end of the result lines, the sheet and the table under it, the same on
-// every pass.
+// The end of the result lines, the sheet and the table of the cups under it,
+// the same on every pass.
 const std::string& reference() {
-  static const std::string text = "\n" + std::string(sheet) + table::render(columns) + "\n";
+  static const std::string text = [] {
+    std::array<table::column, cups.size()> columns;
+    for (std::size_t i = 0; i < cups.size(); ++i) columns[i] = {cups[i].letter, cups[i].nominal};
+    return "\n" + std::string(sheet) + table::render(columns) + "\n";
+  }();
   return text;
 }
 
