@@ -113,8 +113,7 @@ double by_strtod(std::string_view s) {
   return v;
 }
 
-// The whole grammar, for answers that are not plain, with the given
-// conversion of the checked decimal text.
+// The whole grammar, with the given conversion of the checked decimal text.
 std::optional<double> careful(std::string_view text, convert to_double) {
   std::string storage;
   const auto folded = fold(text, storage);
@@ -159,15 +158,6 @@ std::optional<double> careful(std::string_view text, convert to_double) {
 }  // namespace
 
 std::optional<double> parse(std::string_view text) {
-  // Most answers are whole girths such as 85. Up to 15 ASCII digits are a
-  // whole number that a double holds exactly, read here at once: measured
-  // with callgrind, about 250 instructions fewer per answer than the careful
-  // way (a quarter of a pass).
-  if (!text.empty() && text.size() <= 15 && std::all_of(text.begin(), text.end(), digit)) {
-    std::int64_t n = 0;
-    for (const char c : text) n = n * 10 + (c - '0');
-    return static_cast<double>(n);
-  }
 #if CUPSIZE_FROM_CHARS_DOUBLE
   return careful(text, by_from_chars);
 #else
