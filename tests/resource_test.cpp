@@ -52,7 +52,8 @@ TEST(DialogueLimits, AnswerTooLongForTheMemoryEndsWithStatusOne) {
   }
   const long kib = mapped_kib(c.pid);
   ASSERT_GT(kib, 0);
-  const rlimit limit{rlim_t(kib + 48 * 1024) * 1024, rlim_t(kib + 48 * 1024) * 1024};
+  const auto bytes = static_cast<rlim_t>(kib + 48L * 1024) * 1024;
+  const rlimit limit{bytes, bytes};
   ASSERT_EQ(prlimit(c.pid, RLIMIT_AS, &limit, nullptr), 0);
   std::thread writer([in = c.in] {
     const std::string digits(1 << 20, '9');

@@ -66,7 +66,7 @@ std::vector<std::string> lines(const std::string& input) {
   std::FILE* file = std::tmpfile();
   EXPECT_NE(file, nullptr);
   EXPECT_EQ(std::fwrite(input.data(), 1, input.size(), file), input.size());
-  std::fflush(file);
+  EXPECT_EQ(std::fflush(file), 0);
   std::rewind(file);
   const int saved = ::dup(STDIN_FILENO);
   ::dup2(::fileno(file), STDIN_FILENO);
@@ -74,7 +74,7 @@ std::vector<std::string> lines(const std::string& input) {
   while (const std::optional<std::string> line = term::platform::line()) got.push_back(*line);
   ::dup2(saved, STDIN_FILENO);
   ::close(saved);
-  std::fclose(file);
+  (void)std::fclose(file);
   return got;
 }
 
