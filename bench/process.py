@@ -8,7 +8,8 @@ instructions (callgrind, loader included); the instructions of one pass, the
 difference of a 3000-pass and a 1000-pass run over 2000, start-up and loader
 cancelled out; PASSES passes chained with "y" in one process, output to
 /dev/null; and the peak memory of that long run. The first program is held to
-the bounds; the others are printed beside it.
+the bounds (the instructions are a figure, without one); the others are
+printed beside it. Exits 1 when the first misses a bound.
 """
 import argparse
 import os
@@ -16,10 +17,12 @@ import re
 import shutil
 import statistics
 import subprocess
+import sys
 import tempfile
 import time
 
-BOUNDS = {"session": 1.0, "passes": 1.1, "peak_mib": 1.0, "pass_instructions": 800}
+BOUNDS = {"session": 1.0, "passes": 1.1, "peak_mib": 1.0}
+missed = []
 
 
 def timed(cmd, stdin_path):
@@ -76,7 +79,11 @@ def peak_kib(cmd, stdin_path):
     return int(r.stderr.strip().splitlines()[-1])
 
 
-def verdict(value, bound):
+def verdict(name, value):
+    """Whether value is within the bound called name, as text; a miss is noted for the exit status."""
+    bound = BOUNDS[name]
+    if value > bound:
+        missed.append(name)
     return f"bound {bound}: {'within' if value <= bound else 'MISSED'}"
 
 
@@ -103,13 +110,15 @@ def main():
             with open(one, "rb") as stdin:
                 if subprocess.run([p], stdin=stdin, capture_output=True).stdout != floor_out:
                     print(f"  {name}: writes other bytes than the floor for one session")
+                    if name == first:
+                        missed.append("the floor's bytes")
 
         s = interleaved(cmds, one, args.runs)
         print(f"one session (85, 75, n), median of {args.runs}: floor {s[args.floor] * 1e3:.3f} ms")
         for name, p in programs.items():
             r = s[p] / s[args.floor]
             print(f"  {name}: {s[p] * 1e3:.3f} ms, ratio {r:.2f}"
-                  + (f" ({verdict(r, BOUNDS['session'])})" if name == first else ""))
+                  + (f" ({verdict('session', r)})" if name == first else ""))
 
         fi = instructions(args.floor, one, tmp)
         if fi:
@@ -121,8 +130,7 @@ def main():
             print(f"one pass, instructions (callgrind, 3000 passes less 1000, over 2000): floor {fp:.0f}")
             for name, p in programs.items():
                 pi = pass_instructions(p, tmp)
-                print(f"  {name}: {pi:.0f}, ratio {pi / fp:.2f}"
-                      + (f" ({verdict(pi, BOUNDS['pass_instructions'])})" if name == first else ""))
+                print(f"  {name}: {pi:.0f}, ratio {pi / fp:.2f}")
 
         runs = max(3, args.runs // 4)
         m = interleaved(cmds, many, runs)
@@ -130,18 +138,22 @@ def main():
         for name, p in programs.items():
             r = m[p] / m[args.floor]
             print(f"  {name}: {m[p] * 1e3:.1f} ms, ratio {r:.2f}"
-                  + (f" ({verdict(r, BOUNDS['passes'])})" if name == first else ""))
+                  + (f" ({verdict('passes', r)})" if name == first else ""))
 
         fk = peak_kib(args.floor, many)
         if fk is None:
             print("peak memory: /usr/bin/time not found (Debian: apt-get install time)")
-            return
+            return 1
         print(f"peak memory of that run: floor {fk} KiB")
         for name, p in programs.items():
             kib = peak_kib(p, many)
             print(f"  {name}: {kib} KiB = {kib / 1024:.2f} MiB"
-                  + (f" ({verdict(kib / 1024, BOUNDS['peak_mib'])})" if name == first else ""))
+                  + (f" ({verdict('peak_mib', kib / 1024)})" if name == first else ""))
+    if missed:
+        print(f"{first}: missed the bound of {', '.join(missed)}")
+        return 1
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -1,6 +1,8 @@
-// What the program costs: answers of ten million digits, and memory over many passes.
+// What the program costs: answers of ten million digits, an answer too long
+// for the memory it may have, and memory over many passes.
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -25,6 +27,45 @@ TEST(DialogueLimits, HugeAnswersAreReadWhole) {
   EXPECT_EQ(r.out,
             sizes("1.0" + toolarge, "-100" + toolarge) + sizes("75.0" + toolarge, "34" + toolarge));
   EXPECT_EQ(r.status, 0);
+}
+
+// The address space the process has mapped, in KiB.
+long mapped_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmSize:", 0) == 0) return std::stol(line.substr(7));
+  }
+  return -1;
+}
+
+// An answer of 100 MB with 48 MiB of address space to spare: the program
+// says why it stops and ends with status 1, the screen ended as at the end of
+// input; it does not abort.
+TEST(DialogueLimits, AnswerTooLongForTheMemoryEndsWithStatusOne) {
+  const Child c = start();
+  std::string out;
+  char buf[4096];
+  while (out.size() < head.size()) {
+    const ssize_t n = read(c.out, buf, sizeof buf);
+    ASSERT_GT(n, 0);
+    out.append(buf, n);
+  }
+  const long kib = mapped_kib(c.pid);
+  ASSERT_GT(kib, 0);
+  const auto bytes = static_cast<rlim_t>(kib + 48L * 1024) * 1024;
+  const rlimit limit{bytes, bytes};
+  ASSERT_EQ(prlimit(c.pid, RLIMIT_AS, &limit, nullptr), 0);
+  std::thread writer([in = c.in] {
+    const std::string digits(1 << 20, '9');
+    for (int i = 0; i < 100; ++i) {
+      if (write(in, digits.data(), digits.size()) != static_cast<ssize_t>(digits.size())) break;
+    }
+    close(in);
+  });
+  out += drain(c.out);
+  writer.join();
+  EXPECT_EQ(lf(out), head + "\n回答太长，内存不足\n");
+  EXPECT_EQ(status(c.pid), 1);
 }
 
 // Peak memory of the program after each part of its input, each measured

@@ -7,21 +7,18 @@
 
 namespace term {
 
-bool platform::show(std::span<std::string_view> texts) {
-  std::string text;
-  for (const std::string_view t : texts) text += t;
+bool platform::show(std::string_view text) {
   if (text.empty()) return true;
   if (script::writable-- <= 0) return false;
   script::shown += text;
   return true;
 }
 
-std::optional<std::string_view> platform::line() {
-  static std::string last;  // the line returned, until the next call
+std::optional<std::string> platform::line() {
   if (script::answers.empty()) return std::nullopt;
-  last = script::answers.front();
+  std::string line = std::move(script::answers.front());
   script::answers.erase(script::answers.begin());
-  return last;
+  return line;
 }
 
 bool platform::output_is_terminal() { return true; }

@@ -76,11 +76,8 @@ def render(ver, spaces, starts):
 // clang-format off
 
 #include <array>
-#include <string_view>
 
 namespace ucd {{
-
-inline constexpr std::string_view version = "{ver}";
 
 // White space outside ASCII: category Zs, or bidirectional class WS, B or S.
 inline constexpr std::array<char32_t, {len(spaces)}> spaces = {{

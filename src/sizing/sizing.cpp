@@ -1,14 +1,16 @@
 #include "sizing/sizing.h"
 
+#include <limits>
+
 std::string_view getzb(double result) {
-  if (result < 10) return "AA";
-  if (result >= 10 && result < 12.5) return "A";
-  if (result >= 12.5 && result < 15) return "B";
-  if (result >= 15 && result < 17.5) return "C";
-  if (result >= 17.5 && result < 20) return "D";
-  if (result >= 20 && result < 22.5) return "E";
-  if (result >= 22.5 && result < 25) return "F";
-  if (result >= 25) return "???本工具不支持测量如此奇耻大乳";
+  // The cups in order, each from where the one before it ends; the first has
+  // no lower bound.
+  double from = -std::numeric_limits<double>::infinity();
+  for (const cup& c : cups) {
+    if (result >= from && result < c.below) return c.letter;
+    from = c.below;
+  }
+  if (result >= from) return "???本工具不支持测量如此奇耻大乳";
   return "???请输入正常范围内的数值哦";  // only NaN gets here
 }
 

@@ -1,12 +1,14 @@
 // WebAssembly only: libc++'s double-to-text conversion with a precision,
 // left out of the program. num::format asks std::to_chars for the shortest
 // text, in scientific notation or, below ten to the sixteen, in fixed
-// notation; the fixed path calls these only for a value whose shortest digits
-// times their power of ten are not the value itself, which takes at least ten
-// to the sixteen. But the shortest-form code refers to them, and with them
-// come 104 KB of tables, two thirds of cupsize.wasm. Defining the four
-// functions of that part of libc++ here keeps the linker from taking it.
-// Reached after all, they abort, as any trap in the program does.
+// notation. libc++'s fixed notation calls these for a value of 2^53 or more,
+// and num::format never gives it one: it writes whole numbers itself, and
+// every double from 2^52 on is whole (the cases from 2^52 to past 1e17 in
+// tests/golden/cases.txt hold it to that). The shortest-form code still
+// refers to them, and with them come 104 KB of tables, two thirds of
+// cupsize.wasm. Defining the four functions of that part of libc++ here keeps
+// the linker from taking it. Reached after all, they abort, as any trap in
+// the program does.
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/term/term.h"
 #include "term_script.h"
 #include "transcript.h"
 
@@ -46,6 +47,17 @@ TEST(Loop, OutputThatCannotBeWrittenIsStatusOne) {
   }
   EXPECT_EQ(run({"85", "75", "n"}, 3), 0);
   EXPECT_EQ(script::shown, worked);
+}
+
+// A text made on the spot is gone before the screen shows it; what shows is
+// the copy, whatever took the text's memory since.
+TEST(Term, GatherKeepsACopy) {
+  script::shown.clear();
+  script::writable = 1;
+  term::gather(std::string(100, 'a'));
+  const std::string other(100, 'b');
+  ASSERT_TRUE(term::flush());
+  EXPECT_EQ(script::shown, std::string(100, 'a'));
 }
 
 }  // namespace

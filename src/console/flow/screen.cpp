@@ -39,18 +39,14 @@ constexpr std::string_view sheet =
     "罩杯计算方式：\n"
     "取胸围与下胸围之差\n";
 
-constexpr std::array<table::column, 7> columns = {{{"AA", "7.5cm"},
-                                                   {"A", "10cm"},
-                                                   {"B", "12.5cm"},
-                                                   {"C", "15 cm"},
-                                                   {"D", "17.5cm"},
-                                                   {"E", "20 cm"},
-                                                   {"F", "22.5cm"}}};
-
-// The end of the result lines, the sheet and the table under it, the same on
-// every pass.
+// The end of the result lines, the sheet and the table of the cups under it,
+// the same on every pass.
 const std::string& reference() {
-  static const std::string text = "\n" + std::string(sheet) + table::render(columns) + "\n";
+  static const std::string text = [] {
+    std::array<table::column, cups.size()> columns;
+    for (std::size_t i = 0; i < cups.size(); ++i) columns[i] = {cups[i].letter, cups[i].nominal};
+    return "\n" + std::string(sheet) + table::render(columns) + "\n";
+  }();
   return text;
 }
 
@@ -63,8 +59,12 @@ bool sizes(std::string_view upline, std::string_view downline) {
   const double result = *up - *down;
   const std::string_view zb = getzb(result);
   const int ys = getyscc(*down);
-  term::gather_copy(
-      {"您的尺寸：\n国际标准为", num::format(*down), zb, "\n转换英寸为", std::to_string(ys), zb});
+  term::gather("您的尺寸：\n国际标准为");
+  term::gather(num::format(*down));
+  term::gather(zb);
+  term::gather("\n转换英寸为");
+  term::gather(std::to_string(ys));
+  term::gather(zb);
   term::gather(reference());
   return true;
 }
@@ -72,10 +72,9 @@ bool sizes(std::string_view upline, std::string_view downline) {
 }  // namespace
 
 bool core() {
-  std::optional<std::string_view> answer = term::ask(head);
-  if (!answer) return false;
-  const std::string up(*answer);  // the next ask takes the view's place
-  const std::optional<std::string_view> down = term::ask("请输入您的下胸围:");
+  const std::optional<std::string> up = term::ask(head);
+  if (!up) return false;
+  const std::optional<std::string> down = term::ask("请输入您的下胸围:");
   if (!down) return false;
   term::gather(rule);
   // Whatever fails part-way, running out of memory on a huge answer say,
@@ -84,11 +83,11 @@ bool core() {
   bool done = false;
 #if defined(__cpp_exceptions)
   try {
-    done = sizes(up, *down);
+    done = sizes(*up, *down);
   } catch (...) {
   }
 #else
-  done = sizes(up, *down);
+  done = sizes(*up, *down);
 #endif
   if (!done) term::gather("请输入数字或者小数类型的围度 如：70.5\n");
   return true;

@@ -1,45 +1,44 @@
 #include "console/term/term.h"
 
-#include <list>
-#include <vector>
+#include <new>
 
 #include "console/term/platform.h"
 
 namespace term {
 namespace {
 
-// What the screen shows next, in order.
-std::vector<std::string_view> pieces;
-// Room for the copied texts among them, from the first up to unused: a list's
-// elements stay where they are, and each keeps its capacity from one prompt
-// to the next, so a pass allocates nothing (a list rather than a deque: about
-// 25 instructions a pass fewer to step through).
-std::list<std::string> copies;
-auto unused = copies.begin();
+// What the screen shows next. It keeps its room from one prompt to the next.
+std::string screen;
+
+// The line typed, or nothing (see ask).
+std::optional<std::string> read() {
+#if defined(__cpp_exceptions)
+  try {
+    return platform::line();
+  } catch (const std::bad_alloc&) {
+    // The screen's room from the prompt holds the message.
+    gather("\n回答太长，内存不足");
+    return std::nullopt;
+  }
+#else
+  return platform::line();  // built without exceptions, running out ends the program
+#endif
+}
 
 }  // namespace
 
-void gather(std::string_view text) { pieces.push_back(text); }
-
-void gather_copy(std::initializer_list<std::string_view> parts) {
-  if (unused == copies.end()) unused = copies.emplace(unused);
-  std::string& text = *unused++;
-  text.clear();
-  for (const std::string_view part : parts) text += part;
-  pieces.emplace_back(text);
-}
+void gather(std::string_view text) { screen += text; }
 
 bool flush() {
-  const bool ok = platform::show(pieces);
-  pieces.clear();
-  unused = copies.begin();
+  const bool ok = platform::show(screen);
+  screen.clear();
   return ok;
 }
 
-std::optional<std::string_view> ask(std::string_view prompt) {
+std::optional<std::string> ask(std::string_view prompt) {
   gather(prompt);
   if (!flush()) return std::nullopt;
-  const std::optional<std::string_view> text = platform::line();
+  std::optional<std::string> text = read();
   if (!text) {
     gather("\n");  // end the line the prompt left open
     (void)flush();

@@ -1,28 +1,24 @@
-// term, the terminal as the program uses it: text gathered for the screen,
-// shown in one piece when the program next asks or flushes, and the lines
+// term, the terminal as the program uses it: text for the screen, kept until
+// the program next asks or flushes and then shown in one piece, and the lines
 // typed at its prompts. Text is UTF-8. What each platform provides under it
 // is in term/platform.h.
 #pragma once
 
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace term {
 
-// Adds text to what the screen shows next, by reference: the text must stay
-// as it is until then (the program's fixed texts do).
+// Adds a copy of the text to what the screen shows next.
 void gather(std::string_view text);
 
-// The same for text made on the spot: the parts, joined, are copied.
-void gather_copy(std::initializer_list<std::string_view> parts);
-
 // Shows what was gathered and the prompt, and reads the line typed after it,
-// without its line end, valid until the next ask. Nothing when input ends or
-// cannot be read (the line on the screen is ended then), or when output cannot
-// be written.
-std::optional<std::string_view> ask(std::string_view prompt);
+// without its line end. Nothing when input ends or cannot be read, or when a
+// line is too long for the memory the program can have (the line on the
+// screen is ended then, and in that last case a message says why), or when
+// output cannot be written.
+std::optional<std::string> ask(std::string_view prompt);
 
 // Shows what was gathered; false when output cannot be written.
 bool flush();

@@ -1,13 +1,11 @@
-#include <sys/uio.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #ifndef __wasi__  // WASI has no signals
 #include <csignal>
 #endif
 #include <cstring>
+#include <string>
 
 #include "console/term/platform.h"
 #include "console/term/term.h"
@@ -15,70 +13,47 @@
 namespace term {
 namespace {
 
-// Input read but not yet taken: in[used, have); and a line that spans reads,
-// as far as it has come.
+// Input read but not yet taken: in[used, have).
 char in[1 << 14];
 std::size_t used = 0, have = 0;
-std::string spill;
 
 }  // namespace
 
-std::optional<std::string_view> platform::line() {
-  spill.clear();
+std::optional<std::string> platform::line() {
+  std::string text;
   for (;;) {
     const char* begin = in + used;
     if (const void* nl = std::memchr(begin, '\n', have - used)) {
       const auto n = static_cast<std::size_t>(static_cast<const char*>(nl) - begin);
       used += n + 1;
-      std::string_view text(begin, n);
-      if (!spill.empty()) text = spill.append(text);
+      text.append(begin, n);
       // A carriage return is part of the line end only before a line feed.
-      if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+      if (!text.empty() && text.back() == '\r') text.pop_back();
       return text;
     }
-    spill.append(begin, have - used);
+    text.append(begin, have - used);
     used = have = 0;
     ssize_t n = 0;
     do {
       n = ::read(STDIN_FILENO, in, sizeof in);
     } while (n < 0 && errno == EINTR);
     if (n > 0) have = static_cast<std::size_t>(n);
-    if (n < 0 || (n == 0 && spill.empty())) return std::nullopt;
-    if (n == 0) return spill;  // the last line, without its line end
+    if (n < 0 || (n == 0 && text.empty())) return std::nullopt;
+    if (n == 0) return text;  // the last line, without its line end
   }
 }
 
-bool platform::show(std::span<std::string_view> texts) {
+bool platform::show(std::string_view text) {
 #ifndef __wasi__
   // A reader that has gone is a failed write, not the end of the process.
   static const bool quiet = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
   (void)quiet;
 #endif
-  // The texts go out where they stand, as many as one call takes.
-  std::array<iovec, 16> iov;  // filled below, as far as used
-  while (!texts.empty()) {
-    const std::size_t count = std::min(texts.size(), iov.size());
-    std::size_t size = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-      iov[k] = {const_cast<char*>(texts[k].data()), texts[k].size()};  // writev only reads
-      size += texts[k].size();
-    }
-    ssize_t n = 0;
-    if (size > 0) {
-      n = ::writev(STDOUT_FILENO, iov.data(), static_cast<int>(count));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;  // closed, or nobody reads any more
-      // All of it at once, as nearly always: done, without stepping past each
-      // text (about 100 instructions a pass, by callgrind).
-      if (static_cast<std::size_t>(n) == size && count == texts.size()) return true;
-    }
-    // Past what was written, which may end inside a text.
-    auto done = static_cast<std::size_t>(n);
-    while (!texts.empty() && done >= texts.front().size()) {
-      done -= texts.front().size();
-      texts = texts.subspan(1);
-    }
-    if (done > 0) texts.front().remove_prefix(done);
+  while (!text.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;  // closed, or nobody reads any more
+    text.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
 }

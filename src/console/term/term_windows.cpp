@@ -85,9 +85,7 @@ std::optional<std::string> byte_line() {
 
 }  // namespace
 
-bool platform::show(std::span<std::string_view> texts) {
-  std::string text;
-  for (const std::string_view t : texts) text += t;
+bool platform::show(std::string_view text) {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   if (console(out)) {
     const std::u16string wide = utf16::from_utf8(text);
@@ -103,21 +101,14 @@ bool platform::show(std::span<std::string_view> texts) {
   return put(out, bytes.data(), bytes.size(), false);
 }
 
-std::optional<std::string_view> platform::line() {
-  static std::string last;  // the line returned, until the next call
+std::optional<std::string> platform::line() {
   const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-  std::optional<std::string> line;
-  if (console(in)) {
-    // Only a waiting prompt can be interrupted, so the handler is there just then.
-    SetConsoleCtrlHandler(interrupted, TRUE);
-    line = console_line(in);
-    SetConsoleCtrlHandler(interrupted, FALSE);
-  } else {
-    line = byte_line();
-  }
-  if (!line) return std::nullopt;
-  last = std::move(*line);
-  return last;
+  if (!console(in)) return byte_line();
+  // Only a waiting prompt can be interrupted, so the handler is there just then.
+  SetConsoleCtrlHandler(interrupted, TRUE);
+  std::optional<std::string> line = console_line(in);
+  SetConsoleCtrlHandler(interrupted, FALSE);
+  return line;
 }
 
 bool platform::output_is_terminal() { return console(GetStdHandle(STD_OUTPUT_HANDLE)); }

@@ -2,7 +2,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <limits>
@@ -67,44 +66,12 @@ std::size_t digits(std::string_view s, std::size_t& i) {
 
 using convert = double (*)(std::string_view);
 
-#if CUPSIZE_FROM_CHARS_DOUBLE
-// Whether the decimal number s (digits, an optional point, an optional
-// exponent; no sign, no underscores) is at least one, unless it is zero: what
-// tells overflow from underflow.
-bool large(std::string_view s) {
-  const std::size_t epos = std::min(s.find_first_of("eE"), s.size());
-  const std::string_view m = s.substr(0, epos);
-  std::int64_t e = 0;
-  if (epos < s.size()) {
-    std::string_view es = s.substr(epos + 1);
-    const bool minus = es.front() == '-';
-    if (es.front() == '+' || minus) es.remove_prefix(1);
-    for (const char c : es) e = std::min<std::int64_t>(e * 10 + (c - '0'), std::int64_t{1} << 50);
-    if (minus) e = -e;
-  }
-  // Decimal exponent of the leading digit.
-  const std::size_t point = std::min(m.find('.'), m.size());
-  const std::size_t lead = m.find_first_not_of("0.");
-  if (lead == std::string_view::npos) return false;
-  const auto p = static_cast<std::int64_t>(point), l = static_cast<std::int64_t>(lead);
-  return e + (l < p ? p - l - 1 : p - l) >= 0;
-}
-
-// The nearest double to the decimal number s (as for large), by from_chars.
-double by_from_chars(std::string_view s) {
-  double v = 0;
-  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  // from_chars leaves v alone on overflow and on underflow alike.
-  if (ec == std::errc::result_out_of_range)
-    v = large(s) ? std::numeric_limits<double>::infinity() : 0.0;
-  return v;
-}
-#endif
-
-// The same by strtod, for libraries without from_chars for double. The
-// program never sets a locale, so the point is a full stop. Past the range
-// strtod gives HUGE_VAL, an infinity here, and below it a zero or the
-// subnormal, which is the value wanted either way.
+// The nearest double to the decimal number s (digits, an optional point, an
+// optional exponent; no sign, no underscores) by strtod, for libraries
+// without from_chars for double. The program never sets a locale, so the
+// point is a full stop. Past the range strtod gives HUGE_VAL, an infinity
+// here, and below it a zero or the subnormal, which is the value wanted
+// either way.
 double by_strtod(std::string_view s) {
   const std::string z(s);
   errno = 0;
@@ -113,8 +80,18 @@ double by_strtod(std::string_view s) {
   return v;
 }
 
-// The whole grammar, for answers that are not plain, with the given
-// conversion of the checked decimal text.
+#if CUPSIZE_FROM_CHARS_DOUBLE
+// The same by from_chars, but for a value past the range, which from_chars
+// leaves alone and strtod gives (libstdc++ 11 counts the subnormals as past
+// it too).
+double by_from_chars(std::string_view s) {
+  double v = 0;
+  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc::result_out_of_range ? by_strtod(s) : v;
+}
+#endif
+
+// The whole grammar, with the given conversion of the checked decimal text.
 std::optional<double> careful(std::string_view text, convert to_double) {
   std::string storage;
   const auto folded = fold(text, storage);
@@ -159,15 +136,6 @@ std::optional<double> careful(std::string_view text, convert to_double) {
 }  // namespace
 
 std::optional<double> parse(std::string_view text) {
-  // Most answers are whole girths such as 85. Up to 15 ASCII digits are a
-  // whole number that a double holds exactly, read here at once: measured
-  // with callgrind, about 250 instructions fewer per answer than the careful
-  // way (a quarter of a pass).
-  if (!text.empty() && text.size() <= 15 && std::all_of(text.begin(), text.end(), digit)) {
-    std::int64_t n = 0;
-    for (const char c : text) n = n * 10 + (c - '0');
-    return static_cast<double>(n);
-  }
 #if CUPSIZE_FROM_CHARS_DOUBLE
   return careful(text, by_from_chars);
 #else

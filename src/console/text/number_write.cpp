@@ -20,9 +20,11 @@ std::string format(double v) {
   char* const last = buf.data() + buf.size();
   const double a = std::fabs(v);
   if (a < 1e16 && a == std::trunc(a)) {
-    // A whole number, zero among them, is its integer's digits and .0; for
-    // 75.0 that is about 200 instructions fewer than to_chars's shortest
-    // digits (callgrind).
+    // A whole number, zero among them, is its integer's digits and .0. The
+    // WebAssembly build rests on this: from 2^53 on, libc++ writes fixed
+    // notation with the code that src/wasi/scientific_only.cpp replaces by an
+    // abort, and every double from 2^52 on is whole, so to_chars below writes
+    // only fractions under 2^52 in fixed notation.
     if (std::signbit(v)) *out++ = '-';
     out = std::to_chars(out, last, static_cast<std::int64_t>(a)).ptr;
     out = std::copy_n(".0", 2, out);

@@ -3,11 +3,8 @@
 // clang-format off
 
 #include <array>
-#include <string_view>
 
 namespace ucd {
-
-inline constexpr std::string_view version = "15.0.0";
 
 // White space outside ASCII: category Zs, or bidirectional class WS, B or S.
 inline constexpr std::array<char32_t, 19> spaces = {
