@@ -1,34 +1,38 @@
 # The programs that ship, each built once by its own preset into
-# build/<preset>/ (make test builds them, after this tree) and tested here,
-# where they were built, by this build's native harness with the runner the
-# program's machine needs: qemu, wine or node.
+# build/<preset>/ (make test builds them, the Makefile lists them) and tested
+# here, where they were built, by this build's native harness with the runner
+# the program's machine needs: qemu, wine or node.
 #
 # Each target's tests carry its preset's name as their label and need the
 # fixture <preset>_built, which fails when the file is not there and notes its
-# SHA-256. After a run, tools/tested.py records the hash of each target whose
-# tests all passed (build/host/tested/<preset>.sha256), and make package
-# ships only files with that hash. targets.txt lists the targets and their
-# files, for both.
+# path and SHA-256. After a run, tools/tested.py records the hash of each
+# target whose tests all passed, at least one of them a test of its file
+# (build/host/tested/<preset>.sha256), and make package ships only files with
+# that hash.
 option(CUPSIZE_TARGET_TESTS "Test the programs that the other presets build" ON)
 set(CUPSIZE_BUILDS ${CMAKE_SOURCE_DIR}/build CACHE PATH "The folder of the presets' builds")
 set(cupsize_tested ${CMAKE_BINARY_DIR}/tested)
-file(WRITE ${CMAKE_BINARY_DIR}/targets.txt "")
 find_program(PYTHON3 python3)
 
 # A test that reports a skip: the tools named in missing are not there. With
 # the environment variable require set (CI) the missing tools are an error.
 function(cupsize_skip name label require missing)
+  cupsize_skip_because(${name} ${label} ${require} "needs ${missing}")
+endfunction()
+
+# A test that reports a skip for the reason given (its first line is what
+# make test's closing table shows), or, with require set, an error.
+function(cupsize_skip_because name label require reason)
   if(DEFINED ENV{${require}})
-    message(FATAL_ERROR "${name} needs ${missing}")
+    message(FATAL_ERROR "${name}: ${reason}")
   endif()
-  add_test(NAME ${name} COMMAND sh -c "echo 'skipped: needs ${missing}'; exit 77")
+  add_test(NAME ${name} COMMAND sh -c "echo 'skipped: ${reason}'; exit 77")
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 LABELS ${label})
 endfunction()
 
 # The target that preset builds into file (a program, or the web page's
 # folder), to be built by make test and tested here.
 function(cupsize_target preset file)
-  file(APPEND ${CMAKE_BINARY_DIR}/targets.txt "${preset} ${file}\n")
   add_test(NAME ${preset}_built
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tools/tested.py start ${preset} ${file} ${cupsize_tested})
   set_tests_properties(${preset}_built PROPERTIES FIXTURES_SETUP ${preset} LABELS ${preset})

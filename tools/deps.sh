@@ -1,0 +1,87 @@
+#!/bin/sh
+# The Debian packages each target and check needs: the one list, which make
+# test and CI both use. Every target needs the host's too, since the host
+# build tests them all. NAME=PACKAGE stands for a command that may come from
+# elsewhere (node and npm from their own installer): only where the command
+# is missing is the package needed.
+#   tools/deps.sh [--install] NAME...  say what NAME... lack; with --install,
+#                                      as root on Debian, install it first
+#   tools/deps.sh --has NAME...        status 0 when nothing is lacking
+# --all stands for every name of the table (CI).
+set -eu
+table='
+host         cmake ninja-build g++ make python3 libgtest-dev googletest unicode-data man-db groff-base file
+portable
+aarch64      g++-aarch64-linux-gnu qemu-user qemu-user-static
+armhf        g++-arm-linux-gnueabihf qemu-user qemu-user-static
+i686         g++-i686-linux-gnu qemu-user qemu-user-static
+windows      g++-mingw-w64-x86-64-posix wine64 tmux python3-pefile
+windows-i686 g++-mingw-w64-i686-posix wine64 wine32:i386 tmux python3-pefile
+wasi         clang lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 node=nodejs
+web          binaryen librsvg2-bin chromium fonts-noto-cjk fonts-dejavu-core node=nodejs npm=npm
+libcxx       clang libc++-dev libc++abi-dev
+asan         clang libclang-rt-14-dev
+fuzz         clang libclang-rt-14-dev
+tidy         clang-tidy g++-mingw-w64-x86-64-posix node=nodejs npm=npm
+package      rpm unzip lintian python3-pefile
+bench        valgrind time libbenchmark-dev
+'
+needs() {
+  echo "$table" | awk -v name="$1" '$1 == name {$1 = ""; print; found = 1} END {exit !found}' ||
+    { echo "$0: no such target or check: $1" >&2 && exit 2; }
+}
+
+# The packages NAME (and the host) lack here.
+lacks() {
+  for item in $(needs host) $(needs "$1"); do
+    case $item in
+      *=*) command -v "${item%%=*}" > /dev/null || echo "${item#*=}" ;;
+      *) dpkg-query -W -f='${db:Status-Status}' "$item" 2> /dev/null | grep -qx installed || echo "$item" ;;
+    esac
+  done
+}
+
+case ${1-} in
+  --has | --install) mode=$1 && shift ;;
+  *) mode= ;;
+esac
+[ "${1-}" != --all ] || set -- $(echo "$table" | awk '{print $1}')
+[ $# -gt 0 ] || { sed -n '2,/^set/p' "$0" | sed '$d' >&2 && exit 2; }
+for name; do needs "$name" > /dev/null; done
+if ! command -v dpkg-query > /dev/null; then
+  # Elsewhere nothing can be checked, and only what needs no cross tools is built.
+  [ "$mode" != --has ] || { for name; do case $name in host | portable) ;; *) exit 1 ;; esac; done && exit 0; }
+  echo "Not Debian: make test builds the host and portable programs. The Debian packages each target needs:"
+  for name; do echo "  $name: $(needs host) $(needs "$name")"; done
+  exit 0
+fi
+
+report= missing=
+for name; do
+  these=$(lacks "$name" | tr "\n" " ")
+  these=${these% }
+  [ -z "$these" ] && continue
+  [ "$mode" != --has ] || exit 1
+  report="$report$name lacks: $these
+"
+  missing="$missing $these"
+done
+[ -n "$missing" ] || exit 0
+missing=$(printf '%s\n' $missing | sort -u | tr '\n' ' ')
+missing=${missing% }
+i386=
+case " $missing " in
+  *:i386\ *) dpkg --print-foreign-architectures | grep -qx i386 || i386=1 ;;
+esac
+if [ "$mode" = --install ] && [ "$(id -u)" = 0 ] && command -v apt-get > /dev/null; then
+  echo "installing: $missing"
+  export DEBIAN_FRONTEND=noninteractive
+  # wine32 is the 32-bit side of wine, for the 32-bit Windows program.
+  [ -z "$i386" ] || dpkg --add-architecture i386
+  apt-get update -qq
+  # shellcheck disable=SC2086
+  exec apt-get install -y -qq --no-install-recommends $missing
+fi
+printf '%s' "$report"
+echo "Each target that lacks a package is not built or tested. To install them all:"
+echo "  sudo sh -c '${i386:+dpkg --add-architecture i386 && }apt-get update && apt-get install --no-install-recommends $missing'"
