@@ -17,7 +17,7 @@ armhf        g++-arm-linux-gnueabihf qemu-user qemu-user-static
 i686         g++-i686-linux-gnu qemu-user qemu-user-static
 windows      g++-mingw-w64-x86-64-posix wine64 tmux python3-pefile
 windows-i686 g++-mingw-w64-i686-posix wine64 wine32:i386 tmux python3-pefile
-wasi         clang lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 node=nodejs
+wasi         clang llvm-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 node=nodejs
 web          binaryen librsvg2-bin chromium fonts-noto-cjk fonts-dejavu-core node=nodejs npm=npm
 libcxx       clang libc++-dev libc++abi-dev
 asan         clang libclang-rt-14-dev

@@ -102,6 +102,25 @@ def judge(preset, names, ran, required):
     return passed, skipped, real, seconds, problems, skips
 
 
+def outcome(preset, folder, problems, why_untested):
+    """The record of a target's file, written or removed, and the table's word on it."""
+    out = os.path.join(folder, f"{preset}.sha256")
+    if not problems and not why_untested:
+        # The file's hash and path, as noted when its tests began.
+        with open(os.path.join(folder, f"{preset}.start")) as f:
+            begun, path = f.read().rstrip("\n").split("  ", 1)
+        if os.path.exists(path) and digest(path) == begun:
+            with open(out, "w") as f:
+                f.write(f"{begun}  {path}\n")
+            return f"recorded {begun[:16]}"
+        problems = [f"{path} changed while it was tested"]
+    if os.path.exists(out):
+        os.remove(out)
+    if problems:
+        return "not recorded: " + "; ".join(problems[:3]) + (" ..." if len(problems) > 3 else "")
+    return "not tested: " + why_untested
+
+
 def record(build, presets):
     found = tests(build)
     ran = results(build)
@@ -109,37 +128,22 @@ def record(build, presets):
     folder = os.path.join(build, "tested")
     os.makedirs(folder, exist_ok=True)
     print(f"{'target':14} {'tests':>5} {'passed':>6} {'skipped':>7} {'time':>8}  outcome")
-    untested, skipped_parts = [], []
+    words, skipped_parts = {}, []
     for preset in presets:
         names = [n for n, (labels, _) in found.items() if preset in labels]
         passed, skipped, real, seconds, problems, skips = judge(preset, names, ran, required)
-        out = os.path.join(folder, f"{preset}.sha256")
-        outcome = ""
-        if not names:
-            problems.append("no tests in this build")
-        elif not problems and not real:
-            # Only a test of the file itself proves it, not its fixture or a unit of its sources.
-            problems.append("; ".join(s.split(": ", 1)[1] for s in skips) or "no test of its file ran")
-        if not problems:
-            # The file's hash and path, as noted when its tests began.
-            with open(os.path.join(folder, f"{preset}.start")) as f:
-                begun, path = f.read().rstrip("\n").split("  ", 1)
-            if not os.path.exists(path) or digest(path) != begun:
-                problems.append(f"{path} changed while it was tested")
-            else:
-                with open(out, "w") as f:
-                    f.write(f"{begun}  {path}\n")
-                outcome = f"recorded {begun[:16]}"
-                skipped_parts += [f"{preset} {s}" for s in skips]
-        if problems:
-            if os.path.exists(out):
-                os.remove(out)
-            outcome = "not tested: " + "; ".join(problems[:3]) + (" ..." if len(problems) > 3 else "")
-            untested.append(preset)
-        print(f"{preset:14} {len(names):5} {passed:6} {skipped:7} {seconds:7.1f}s  {outcome}")
-    line = f"{len(presets) - len(untested)} of {len(presets)} targets tested"
-    if untested:
-        line += "; not tested: " + ", ".join(untested)
+        # Only a test of the file itself proves it, not its fixture or a unit of its sources.
+        why_untested = "" if real else "; ".join(s.split(": ", 1)[1] for s in skips) or (
+            "no test of its file ran" if names else "no tests in this build")
+        words[preset] = outcome(preset, folder, problems, why_untested)
+        if words[preset].startswith("recorded"):
+            skipped_parts += skips
+        print(f"{preset:14} {len(names):5} {passed:6} {skipped:7} {seconds:7.1f}s  {words[preset]}")
+    line = f"{sum(w.startswith('recorded') for w in words.values())} of {len(presets)} targets tested"
+    for word in ("not tested", "not recorded"):
+        these = [p for p, w in words.items() if w.startswith(word)]
+        if these:
+            line += f"; {word}: " + ", ".join(these)
     if skipped_parts:
         line += "; skipped: " + "; ".join(skipped_parts)
     print(line)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """tested.py record on a small ctest project of three targets: one whose file
-passed a test, one whose only passing test is not of its file (its file's
-tests skipped), and one the build has no tools for."""
+passed a test (and skipped one), one whose only passing test is not of its
+file (its file's tests skipped), and one the build has no tools for."""
 import os
 import subprocess
 import sys
@@ -20,6 +20,8 @@ foreach(target good page)
 endforeach()
 add_test(NAME good_runs COMMAND true)
 set_tests_properties(good_runs PROPERTIES FIXTURES_REQUIRED good LABELS good)
+add_test(NAME good_32 COMMAND sh -c "echo 'skipped: this machine runs no 32-bit x86 code'; exit 77")
+set_tests_properties(good_32 PROPERTIES FIXTURES_REQUIRED good LABELS good SKIP_RETURN_CODE 77)
 add_test(NAME page_units COMMAND true)
 set_tests_properties(page_units PROPERTIES LABELS page)
 add_test(NAME page_runs COMMAND sh -c "echo 'the page is not built: no registry'; exit 77")
@@ -46,7 +48,8 @@ class Record(unittest.TestCase):
             self.assertRegex(rows["good"], r"  recorded [0-9a-f]{16}$")
             self.assertIn("not tested: the page is not built: no registry", rows["page"])
             self.assertIn("not tested: needs gone-g++ (g++-gone)", rows["gone"])
-            self.assertEqual(out.splitlines()[-1], "1 of 3 targets tested; not tested: page, gone")
+            self.assertEqual(out.splitlines()[-1], "1 of 3 targets tested; not tested: page, gone; "
+                             "skipped: good_32: this machine runs no 32-bit x86 code")
             self.assertEqual(sorted(os.listdir(os.path.join(build, "tested"))),
                              ["good.sha256", "good.start", "page.start"])
 
