@@ -58,8 +58,7 @@ fi
 
 report= missing=
 for name; do
-  these=$(lacks "$name" | tr "\n" " ")
-  these=${these% }
+  these=$(lacks "$name" | xargs)
   [ -z "$these" ] && continue
   [ "$mode" != --has ] || exit 1
   report="$report$name lacks: $these
@@ -67,8 +66,7 @@ for name; do
   missing="$missing $these"
 done
 [ -n "$missing" ] || exit 0
-missing=$(printf '%s\n' $missing | sort -u | tr '\n' ' ')
-missing=${missing% }
+missing=$(printf '%s\n' $missing | sort -u | xargs)
 i386=
 case " $missing " in
   *:i386\ *) dpkg --print-foreign-architectures | grep -qx i386 || i386=1 ;;

@@ -69,17 +69,28 @@ def tests(build):
     return found
 
 
+def said(out):
+    """Why a test skipped, as it said: its line "skipped: ...", GoogleTest's line
+    after "...: Skipped", or else its first line."""
+    lines = out.strip().splitlines()
+    for i, line in enumerate(lines):
+        if line.startswith("skipped: "):
+            return line.removeprefix("skipped: ")
+        if line.endswith(": Skipped") and i + 1 < len(lines):
+            return lines[i + 1]
+    return lines[0] if lines else ""
+
+
 def results(build):
-    """{name: (status, skip reason, seconds, first line of output)} from ctest's JUnit report."""
+    """{name: (status, skip reason, seconds, why it skipped)} from ctest's JUnit report."""
     found = {}
     report = os.path.join(build, "ctest.xml")
     if os.path.exists(report):
         for case in ET.parse(report).getroot().iter("testcase"):
             skipped = case.find("skipped")
             reason = skipped.get("message", "") if skipped is not None else ""
-            out = (case.findtext("system-out") or "").strip().splitlines()
             found[case.get("name")] = (case.get("status"), reason, float(case.get("time") or 0),
-                                       out[0] if out else "")
+                                       said(case.findtext("system-out") or ""))
     return found
 
 
@@ -89,14 +100,14 @@ def judge(preset, names, ran, required):
     seconds = 0.0
     problems, skips = [], []
     for name in names:
-        status, reason, took, line = ran.get(name, ("absent", "", 0.0, ""))
+        status, reason, took, why = ran.get(name, ("absent", "", 0.0, ""))
         seconds += took
         if status == "run":
             passed += 1
             real += preset in required[name]
         elif status == "notrun" and reason.startswith(OWN_SKIPS):
             skipped += 1
-            skips.append(f"{name}: {line.removeprefix('skipped: ') or reason}")
+            skips.append((name, why or reason))
         else:
             problems.append(f"{name}: {status} {reason}".strip())
     return passed, skipped, real, seconds, problems, skips
@@ -133,11 +144,11 @@ def record(build, presets):
         names = [n for n, (labels, _) in found.items() if preset in labels]
         passed, skipped, real, seconds, problems, skips = judge(preset, names, ran, required)
         # Only a test of the file itself proves it, not its fixture or a unit of its sources.
-        why_untested = "" if real else "; ".join(s.split(": ", 1)[1] for s in skips) or (
+        why_untested = "" if real else "; ".join(dict.fromkeys(why for _, why in skips)) or (
             "no test of its file ran" if names else "no tests in this build")
         words[preset] = outcome(preset, folder, problems, why_untested)
         if words[preset].startswith("recorded"):
-            skipped_parts += skips
+            skipped_parts += [f"{name}: {why}" for name, why in skips]
         print(f"{preset:14} {len(names):5} {passed:6} {skipped:7} {seconds:7.1f}s  {words[preset]}")
     line = f"{sum(w.startswith('recorded') for w in words.values())} of {len(presets)} targets tested"
     for word in ("not tested", "not recorded"):
