@@ -46,7 +46,7 @@ test: build
 # One target: make host, make portable, ..., make wasi, make web. Inside
 # make build (or_skip set) one that lacks packages is left out, but for the
 # host build, which holds every test.
-skip_lacking = $(if $(or_skip),tools/deps.sh --has $(1) || { echo "$@: not built: it lacks packages (tools/deps.sh $(1))"; exit 0; };)
+skip_lacking = $(if $(or_skip),lacking=$$(tools/deps.sh --lacks $(1)) || { echo "$@: not built: it lacks $$lacking"; exit 0; };)
 host:
 	cmake --preset $@ && cmake --build build/$@
 $(PRESETS):

@@ -5,7 +5,9 @@
 #
 # Each target's tests carry its preset's name as their label and need the
 # fixture <preset>_built, which fails when the file is not there and notes its
-# path and SHA-256. After a run, tools/tested.py records the hash of each
+# path and SHA-256. A target that lacks Debian packages (tools/deps.sh) is left
+# out here as make test leaves it out: it has one test, a skip that names them,
+# or with CUPSIZE_REQUIRE_PACKAGES set (CI) it is an error. After a run, tools/tested.py records the hash of each
 # target whose tests all passed, at least one of them a test of its file
 # (build/host/tested/<preset>.sha256), and make package ships only files with
 # that hash.
@@ -33,6 +35,15 @@ endfunction()
 # The target that preset builds into file (a program, or the web page's
 # folder), to be built by make test and tested here.
 function(cupsize_target preset file)
+  if(NOT preset STREQUAL "host")
+    execute_process(COMMAND sh ${CMAKE_SOURCE_DIR}/tools/deps.sh --lacks ${preset}
+                    RESULT_VARIABLE lacks OUTPUT_VARIABLE lacking OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(lacks)
+      set_property(GLOBAL APPEND PROPERTY cupsize_left_out ${preset})
+      cupsize_skip_because(${preset}_tests ${preset} CUPSIZE_REQUIRE_PACKAGES "lacks ${lacking}")
+      return()
+    endif()
+  endif()
   add_test(NAME ${preset}_built
     COMMAND ${PYTHON3} ${CMAKE_SOURCE_DIR}/tools/tested.py start ${preset} ${file} ${cupsize_tested})
   set_tests_properties(${preset}_built PROPERTIES FIXTURES_SETUP ${preset} LABELS ${preset})
@@ -41,6 +52,10 @@ endfunction()
 # A test of the target that preset builds: the arguments of add_test after
 # the name, then PROPERTIES and the test's own properties.
 function(cupsize_target_test preset name)
+  get_property(left_out GLOBAL PROPERTY cupsize_left_out)
+  if(preset IN_LIST left_out)
+    return()
+  endif()
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "COMMAND;PROPERTIES")
   add_test(NAME ${name} COMMAND ${arg_COMMAND})
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${preset} LABELS ${preset}

@@ -1,13 +1,14 @@
 #!/bin/sh
 # The Debian packages each target and check needs: the one list, which make
-# test and CI both use. Every target needs the host's too, since the host
-# build tests them all. NAME=PACKAGE stands for a command that may come from
-# elsewhere (node and npm from their own installer): only where the command
-# is missing is the package needed.
+# test, the host build's tests and CI all use. Every target needs the host's
+# too, since the host build tests them all. NAME=PACKAGE stands for a command
+# that may come from elsewhere (node and npm from their own installer): only
+# where the command is missing is the package needed.
 #   tools/deps.sh [--install] NAME...  say what NAME... lack; with --install,
 #                                      as root on Debian, install it first
-#   tools/deps.sh --has NAME...        status 0 when nothing is lacking
-# --all stands for every name of the table (CI).
+#   tools/deps.sh --lacks NAME...      print what NAME... lack; status 1 if any
+# --all stands for every name of the table (CI). Where this is not Debian,
+# nothing can be checked, and every target but host and portable lacks all.
 set -eu
 table='
 host         cmake ninja-build g++ make python3 libgtest-dev googletest unicode-data man-db groff-base file
@@ -27,13 +28,13 @@ package      rpm unzip lintian python3-pefile
 bench        valgrind time libbenchmark-dev
 '
 needs() {
-  echo "$table" | awk -v name="$1" '$1 == name {$1 = ""; print; found = 1} END {exit !found}' ||
+  echo "$table" | awk -v name="$1" '$1 == name {$1 = ""; print substr($0, 2); found = 1} END {exit !found}' ||
     { echo "$0: no such target or check: $1" >&2 && exit 2; }
 }
 
-# The packages NAME (and the host) lack here.
+# The packages of NAME's line that this machine lacks.
 lacks() {
-  for item in $(needs host) $(needs "$1"); do
+  for item in $(needs "$1"); do
     case $item in
       *=*) command -v "${item%%=*}" > /dev/null || echo "${item#*=}" ;;
       *) dpkg-query -W -f='${db:Status-Status}' "$item" 2> /dev/null | grep -qx installed || echo "$item" ;;
@@ -42,17 +43,21 @@ lacks() {
 }
 
 case ${1-} in
-  --has | --install) mode=$1 && shift ;;
+  --lacks | --install) mode=$1 && shift ;;
   *) mode= ;;
 esac
 [ "${1-}" != --all ] || set -- $(echo "$table" | awk '{print $1}')
 [ $# -gt 0 ] || { sed -n '2,/^set/p' "$0" | sed '$d' >&2 && exit 2; }
 for name; do needs "$name" > /dev/null; done
 if ! command -v dpkg-query > /dev/null; then
-  # Elsewhere nothing can be checked, and only what needs no cross tools is built.
-  [ "$mode" != --has ] || { for name; do case $name in host | portable) ;; *) exit 1 ;; esac; done && exit 0; }
+  lacking=$(for name; do case $name in host | portable) ;; *) needs "$name" ;; esac; done | xargs)
+  if [ "$mode" = --lacks ]; then
+    echo "$lacking"
+    [ -z "$lacking" ]
+    exit
+  fi
   echo "Not Debian: make test builds the host and portable programs. The Debian packages each target needs:"
-  for name; do echo "  $name: $(needs host) $(needs "$name")"; done
+  for name; do echo "  $name: $(needs "$name")"; done
   exit 0
 fi
 
@@ -60,13 +65,13 @@ report= missing=
 for name; do
   these=$(lacks "$name" | xargs)
   [ -z "$these" ] && continue
-  [ "$mode" != --has ] || exit 1
   report="$report$name lacks: $these
 "
   missing="$missing $these"
 done
 [ -n "$missing" ] || exit 0
 missing=$(printf '%s\n' $missing | sort -u | xargs)
+[ "$mode" != --lacks ] || { echo "$missing" && exit 1; }
 i386=
 case " $missing " in
   *:i386\ *) dpkg --print-foreign-architectures | grep -qx i386 || i386=1 ;;
