@@ -2,56 +2,66 @@
 SHELL := bash
 FUZZ_SECONDS ?= 60
 
-# The programs that ship, each one preset built into build/<preset>/: the
-# static Linux programs, the Windows ones and the WebAssembly one (the web
-# page is made from it, into build/web).
-TARGETS := portable aarch64 armhf i686 windows windows-i686 wasi
+# The targets, each built once into build/<name>/ and tested there by the
+# host build: this machine's own program (the .deb and .rpm), the static
+# Linux ones, the Windows ones and the WebAssembly one, each by the preset of
+# its name, and the web page, made from the WebAssembly one.
+PRESETS := portable aarch64 armhf i686 windows windows-i686 wasi
+TARGETS := host $(PRESETS) web
 
-.PHONY: all build targets run test $(TARGETS) web libcxx package asan fuzz tidy bench bench-web clean
+.PHONY: all deps build run test $(TARGETS) libcxx package asan fuzz tidy bench bench-web clean
 
 all: build
 
-# Everything that make test runs, built: this machine's build with every test,
-# then each target whose tools this machine has (the host build lists them
-# in build/host/targets.txt), each once, two at a time, so that one's
-# configuring overlaps another's compiling; each one's output stays together.
+# Every target, built: first the Debian packages they lack are installed,
+# where this is Debian and the user root, unless CUPSIZE_INSTALL=no; what is
+# still lacking is named, with the command that installs it, and each target
+# that lacks a package is left out (its tests then say what is missing). The
+# targets are built two at a time, so that one's configuring overlaps
+# another's compiling; each one's output stays together.
+CUPSIZE_INSTALL ?= yes
+install := $(if $(filter no,$(CUPSIZE_INSTALL)),,--install)
 build:
-	cmake --preset host
-	cmake --build --preset host
+	tools/deps.sh $(install) $(TARGETS)
+	@$(MAKE) --no-print-directory -j2 --output-sync=target $(TARGETS) or_skip=1
 	ln -sf build/host/compile_commands.json compile_commands.json
-	$(MAKE) --no-print-directory targets
 
-targets:
-	@$(MAKE) --no-print-directory -j2 --output-sync=target \
-	  $$(awk '$$1 != "host" {print $$1}' build/host/targets.txt)
+# The packages of every target and check, as CI installs them.
+deps:
+	tools/deps.sh $(install) --all
 
 # The program alone: a C++20 compiler, CMake and Ninja are all it needs.
 # Warnings are shown, but stop the build only in CI (CUPSIZE_WARNINGS_AS_ERRORS=ON).
 run:
 	cmake --preset run
-	cmake --build --preset run
+	cmake --build build/run --target cupsize
 	./build/run/cupsize
 
-# Every test, of every target; then the SHA-256 of each file whose tests all
+# Every test, of every target; then the SHA-256 of each file whose tests
 # passed is recorded for make package (tools/tested.py), and a line per
-# target tells its tests, their time and what was recorded.
+# target tells its tests, their time and what was recorded, or why not.
 test: build
-	ctest --preset host; status=$$?; python3 tools/tested.py record build/host; exit $$status
+	ctest --preset host; status=$$?; python3 tools/tested.py record build/host $(TARGETS); exit $$status
 
-# One target: make portable, make aarch64, ..., make wasi.
-$(TARGETS):
-	cmake --preset $@
-	cmake --build --preset $@
+# One target: make host, make portable, ..., make wasi, make web. Inside
+# make build (or_skip set) one that lacks packages is left out, but for the
+# host build, which holds every test.
+skip_lacking = $(if $(or_skip),lacking=$$(tools/deps.sh --lacks $(1)) || { echo "$@: not built: it lacks $$lacking"; exit 0; };)
+host:
+	cmake --preset $@ && cmake --build build/$@
+$(PRESETS):
+	$(call skip_lacking,$@) cmake --preset $@ && cmake --build build/$@
 
 # The web page in build/web: serve it with node tools/serve-web.mjs build/web,
 # or open build/web/index.html.
 web: wasi
-	tools/build-web.sh --or-skip build/wasi/cupsize.wasm build/web $$(tools/version.sh)
+	$(call skip_lacking,wasi web) tools/build-web.sh $(if $(or_skip),--or-skip) \
+	  build/wasi/cupsize.wasm build/web $$(tools/version.sh)
 
 # The whole suite built with clang and LLVM's libc++, as on macOS and FreeBSD.
 libcxx:
 	cmake --preset libcxx
-	cmake --build --preset libcxx
+	cmake --build build/libcxx
 	ctest --preset libcxx
 
 # Every release artifact in build/, packed from the very files whose tests
@@ -62,13 +72,13 @@ package:
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
 	cmake --preset asan
-	cmake --build --preset asan
+	cmake --build build/asan
 	ctest --preset asan
 
 # Each fuzz target for FUZZ_SECONDS (see fuzz/run.sh).
 fuzz:
 	cmake --preset fuzz
-	cmake --build --preset fuzz
+	cmake --build build/fuzz
 	fuzz/run.sh $(FUZZ_SECONDS)
 
 # Speed against the floor in C, interleaved: the portable program held to its
@@ -78,7 +88,7 @@ fuzz:
 BENCH_RUNS ?= 200
 BENCH_MIN_TIME ?= 0.5
 bench: build
-	cmake --build --preset host --target floor number_bench
+	cmake --build build/host --target floor number_bench
 	bench/process.py build/host/floor portable=build/portable/cupsize \
 	  dynamic=build/host/cupsize --runs $(BENCH_RUNS)
 	build/host/number_bench --benchmark_min_time=$(BENCH_MIN_TIME)

@@ -3,13 +3,15 @@
 # program is the POSIX one, unchanged.
 include(${CMAKE_CURRENT_LIST_DIR}/find_wasi.cmake)
 if(NOT cupsize_wasi_llvm)
-  message(FATAL_ERROR "No LLVM with the wasm32 libraries: install clang-N, lld-N, wasi-libc, "
+  message(FATAL_ERROR "No LLVM with the wasm32 libraries: install clang-N, lld-N, llvm-N, wasi-libc, "
                       "libc++-N-dev-wasm32, libc++abi-N-dev-wasm32 and libclang-rt-N-dev-wasm32")
 endif()
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 set(CUPSIZE_MACHINE wasm32)
 set(CMAKE_CXX_COMPILER ${cupsize_wasi_llvm}/bin/clang++)
+set(CMAKE_AR ${cupsize_wasi_llvm}/bin/llvm-ar)
+set(CMAKE_RANLIB ${cupsize_wasi_llvm}/bin/llvm-ranlib)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_EXECUTABLE_SUFFIX_CXX .wasm)
 

@@ -51,8 +51,8 @@ function(cupsize_windows preset triplet wine)
   # refuse (Linux with ia32_emulation off, as on some virtual machines).
   execute_process(COMMAND ${${wine}} --version RESULT_VARIABLE runs OUTPUT_QUIET ERROR_QUIET)
   if(NOT runs EQUAL 0)
-    cupsize_skip(${preset}_under_wine ${preset} CUPSIZE_REQUIRE_WINE32
-                 "a kernel that runs ${${wine}} (32-bit x86 code)")
+    cupsize_skip_because(${preset}_under_wine ${preset} CUPSIZE_REQUIRE_WINE32
+                         "this machine runs no 32-bit x86 code (${${wine}} cannot start)")
     return()
   endif()
 

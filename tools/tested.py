@@ -3,17 +3,18 @@
 tests start and recorded when they have all passed.
 
     tested.py start PRESET FILE DIR   (a test: the file is there; note its hash)
-    tested.py record BUILD            (after ctest: record what passed)
+    tested.py record BUILD TARGET...  (after ctest: record what passed)
     tested.py check BUILD PRESET FILE (make package: FILE is what passed)
 
 A target is a preset's build, with its file (a program, or the web page's
-folder) and the tests labelled with the preset's name (cmake/targets.cmake
-lists them in BUILD/targets.txt). record reads ctest's JUnit report
-(BUILD/ctest.xml, see CMakePresets.json) and the tests' labels, and for each
-target whose tests all ran and passed (a test may skip itself, where it says
-why) and whose file still has the hash noted at the start, writes
-BUILD/tested/PRESET.sha256; for any other target it removes that record.
-It prints a line per target: its tests, their time and the outcome.
+folder) and the tests labelled with the preset's name (see
+cmake/targets.cmake). record reads ctest's JUnit report (BUILD/ctest.xml,
+see CMakePresets.json) and the tests' labels, and for each target whose
+tests all ran and passed (a test may skip itself, where it says why), at
+least one of them a test of the file, and whose file still has the hash
+noted at the start, writes BUILD/tested/PRESET.sha256; for any other target
+it removes that record. It prints a line per target: its tests, their time
+and the outcome, or why it was not tested; then how many were tested.
 """
 import hashlib
 import json
@@ -57,61 +58,106 @@ def start(preset, path, folder):
     return 0
 
 
-def targets(build):
-    with open(os.path.join(build, "targets.txt")) as f:
-        return [line.split(" ", 1) for line in f.read().splitlines() if line]
-
-
-def record(build):
+def tests(build):
+    """{name: (labels, fixtures required)} of every test of the build."""
     listing = subprocess.run(["ctest", "--test-dir", build, "--show-only=json-v1"],
                              check=True, capture_output=True, text=True).stdout
-    labels = {}
+    found = {}
     for test in json.loads(listing)["tests"]:
         props = {p["name"]: p["value"] for p in test.get("properties", [])}
-        labels[test["name"]] = props.get("LABELS", [])
-    results = {}
+        found[test["name"]] = (props.get("LABELS", []), props.get("FIXTURES_REQUIRED", []))
+    return found
+
+
+def said(out):
+    """Why a test skipped, as it said: its line "skipped: ...", GoogleTest's line
+    after "...: Skipped", or else its first line."""
+    lines = out.strip().splitlines()
+    for i, line in enumerate(lines):
+        if line.startswith("skipped: "):
+            return line.removeprefix("skipped: ")
+        if line.endswith(": Skipped") and i + 1 < len(lines):
+            return lines[i + 1]
+    return lines[0] if lines else ""
+
+
+def results(build):
+    """{name: (status, skip reason, seconds, why it skipped)} from ctest's JUnit report."""
+    found = {}
     report = os.path.join(build, "ctest.xml")
     if os.path.exists(report):
         for case in ET.parse(report).getroot().iter("testcase"):
             skipped = case.find("skipped")
             reason = skipped.get("message", "") if skipped is not None else ""
-            results[case.get("name")] = (case.get("status"), reason, float(case.get("time") or 0))
+            found[case.get("name")] = (case.get("status"), reason, float(case.get("time") or 0),
+                                       said(case.findtext("system-out") or ""))
+    return found
+
+
+def judge(preset, names, ran, required):
+    """The counts of a target's tests, and its problems and own skips."""
+    passed = skipped = real = 0
+    seconds = 0.0
+    problems, skips = [], []
+    for name in names:
+        status, reason, took, why = ran.get(name, ("absent", "", 0.0, ""))
+        seconds += took
+        if status == "run":
+            passed += 1
+            real += preset in required[name]
+        elif status == "notrun" and reason.startswith(OWN_SKIPS):
+            skipped += 1
+            skips.append((name, why or reason))
+        else:
+            problems.append(f"{name}: {status} {reason}".strip())
+    return passed, skipped, real, seconds, problems, skips
+
+
+def outcome(preset, folder, problems, why_untested):
+    """The record of a target's file, written or removed, and the table's word on it."""
+    out = os.path.join(folder, f"{preset}.sha256")
+    if not problems and not why_untested:
+        # The file's hash and path, as noted when its tests began.
+        with open(os.path.join(folder, f"{preset}.start")) as f:
+            begun, path = f.read().rstrip("\n").split("  ", 1)
+        if os.path.exists(path) and digest(path) == begun:
+            with open(out, "w") as f:
+                f.write(f"{begun}  {path}\n")
+            return f"recorded {begun[:16]}"
+        problems = [f"{path} changed while it was tested"]
+    if os.path.exists(out):
+        os.remove(out)
+    if problems:
+        return "not recorded: " + "; ".join(problems[:3]) + (" ..." if len(problems) > 3 else "")
+    return "not tested: " + why_untested
+
+
+def record(build, presets):
+    found = tests(build)
+    ran = results(build)
+    required = {name: fixtures for name, (_, fixtures) in found.items()}
     folder = os.path.join(build, "tested")
     os.makedirs(folder, exist_ok=True)
     print(f"{'target':14} {'tests':>5} {'passed':>6} {'skipped':>7} {'time':>8}  outcome")
-    for preset, path in targets(build):
-        names = [n for n, ls in labels.items() if preset in ls]
-        passed = skipped = 0
-        seconds = 0.0
-        problems = []
-        for name in names:
-            status, reason, took = results.get(name, ("absent", "", 0.0))
-            seconds += took
-            if status == "run":
-                passed += 1
-            elif status == "notrun" and reason.startswith(OWN_SKIPS):
-                skipped += 1
-            else:
-                problems.append(f"{name}: {status} {reason}".strip())
-        out = os.path.join(folder, f"{preset}.sha256")
-        outcome = ""
-        if not names:
-            problems.append("no tests")
-        if not problems:
-            noted = os.path.join(folder, f"{preset}.start")
-            value = digest(path) if os.path.exists(path) else None
-            begun = open(noted).read().split()[0] if os.path.exists(noted) else None
-            if value is None or value != begun:
-                problems.append(f"{path} changed while it was tested")
-            else:
-                with open(out, "w") as f:
-                    f.write(f"{value}  {path}\n")
-                outcome = f"recorded {value[:16]}"
-        if problems:
-            if os.path.exists(out):
-                os.remove(out)
-            outcome = "not recorded: " + "; ".join(problems[:3]) + (" ..." if len(problems) > 3 else "")
-        print(f"{preset:14} {len(names):5} {passed:6} {skipped:7} {seconds:7.1f}s  {outcome}")
+    words, skipped_parts = {}, []
+    for preset in presets:
+        names = [n for n, (labels, _) in found.items() if preset in labels]
+        passed, skipped, real, seconds, problems, skips = judge(preset, names, ran, required)
+        # Only a test of the file itself proves it, not its fixture or a unit of its sources.
+        why_untested = "" if real else "; ".join(dict.fromkeys(why for _, why in skips)) or (
+            "no test of its file ran" if names else "no tests in this build")
+        words[preset] = outcome(preset, folder, problems, why_untested)
+        if words[preset].startswith("recorded"):
+            skipped_parts += [f"{name}: {why}" for name, why in skips]
+        print(f"{preset:14} {len(names):5} {passed:6} {skipped:7} {seconds:7.1f}s  {words[preset]}")
+    line = f"{sum(w.startswith('recorded') for w in words.values())} of {len(presets)} targets tested"
+    for word in ("not tested", "not recorded"):
+        these = [p for p, w in words.items() if w.startswith(word)]
+        if these:
+            line += f"; {word}: " + ", ".join(these)
+    if skipped_parts:
+        line += "; skipped: " + "; ".join(skipped_parts)
+    print(line)
     return 0
 
 
@@ -133,8 +179,8 @@ def check(build, preset, path):
 def main(argv):
     if len(argv) == 5 and argv[1] == "start":
         return start(argv[2], argv[3], argv[4])
-    if len(argv) == 3 and argv[1] == "record":
-        return record(argv[2])
+    if len(argv) >= 4 and argv[1] == "record":
+        return record(argv[2], argv[3:])
     if len(argv) == 5 and argv[1] == "check":
         return check(argv[2], argv[3], argv[4])
     print(__doc__.strip(), file=sys.stderr)

@@ -1,0 +1,90 @@
+#!/bin/sh
+# The Debian packages each target and check needs: the one list, which make
+# test, the host build's tests and CI all use. Every target needs the host's
+# too, since the host build tests them all. NAME=PACKAGE stands for a command
+# that may come from elsewhere (node and npm from their own installer): only
+# where the command is missing is the package needed.
+#   tools/deps.sh [--install] NAME...  say what NAME... lack; with --install,
+#                                      as root on Debian, install it first
+#   tools/deps.sh --lacks NAME...      print what NAME... lack; status 1 if any
+# --all stands for every name of the table (CI). Where this is not Debian,
+# nothing can be checked, and every target but host and portable lacks all.
+set -eu
+table='
+host         cmake ninja-build g++ make python3 libgtest-dev googletest unicode-data man-db groff-base file
+portable
+aarch64      g++-aarch64-linux-gnu qemu-user qemu-user-static
+armhf        g++-arm-linux-gnueabihf qemu-user qemu-user-static
+i686         g++-i686-linux-gnu qemu-user qemu-user-static
+windows      g++-mingw-w64-x86-64-posix wine64 tmux python3-pefile
+windows-i686 g++-mingw-w64-i686-posix wine64 wine32:i386 tmux python3-pefile
+wasi         clang llvm-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 node=nodejs
+web          binaryen librsvg2-bin chromium fonts-noto-cjk fonts-dejavu-core node=nodejs npm=npm
+libcxx       clang libc++-dev libc++abi-dev
+asan         clang libclang-rt-14-dev
+fuzz         clang libclang-rt-14-dev
+tidy         clang-tidy g++-mingw-w64-x86-64-posix node=nodejs npm=npm
+package      rpm unzip lintian python3-pefile
+bench        valgrind time libbenchmark-dev
+'
+needs() {
+  echo "$table" | awk -v name="$1" '$1 == name {$1 = ""; print substr($0, 2); found = 1} END {exit !found}' ||
+    { echo "$0: no such target or check: $1" >&2 && exit 2; }
+}
+
+# The packages of NAME's line that this machine lacks.
+lacks() {
+  for item in $(needs "$1"); do
+    case $item in
+      *=*) command -v "${item%%=*}" > /dev/null || echo "${item#*=}" ;;
+      *) dpkg-query -W -f='${db:Status-Status}' "$item" 2> /dev/null | grep -qx installed || echo "$item" ;;
+    esac
+  done
+}
+
+case ${1-} in
+  --lacks | --install) mode=$1 && shift ;;
+  *) mode= ;;
+esac
+[ "${1-}" != --all ] || set -- $(echo "$table" | awk '{print $1}')
+[ $# -gt 0 ] || { sed -n '2,/^set/p' "$0" | sed '$d' >&2 && exit 2; }
+for name; do needs "$name" > /dev/null; done
+if ! command -v dpkg-query > /dev/null; then
+  lacking=$(for name; do case $name in host | portable) ;; *) needs "$name" ;; esac; done | xargs)
+  if [ "$mode" = --lacks ]; then
+    echo "$lacking"
+    [ -z "$lacking" ]
+    exit
+  fi
+  echo "Not Debian: make test builds the host and portable programs. The Debian packages each target needs:"
+  for name; do echo "  $name: $(needs "$name")"; done
+  exit 0
+fi
+
+report= missing=
+for name; do
+  these=$(lacks "$name" | xargs)
+  [ -z "$these" ] && continue
+  report="$report$name lacks: $these
+"
+  missing="$missing $these"
+done
+[ -n "$missing" ] || exit 0
+missing=$(printf '%s\n' $missing | sort -u | xargs)
+[ "$mode" != --lacks ] || { echo "$missing" && exit 1; }
+i386=
+case " $missing " in
+  *:i386\ *) dpkg --print-foreign-architectures | grep -qx i386 || i386=1 ;;
+esac
+if [ "$mode" = --install ] && [ "$(id -u)" = 0 ] && command -v apt-get > /dev/null; then
+  echo "installing: $missing"
+  export DEBIAN_FRONTEND=noninteractive
+  # wine32 is the 32-bit side of wine, for the 32-bit Windows program.
+  [ -z "$i386" ] || dpkg --add-architecture i386
+  apt-get update -qq
+  # shellcheck disable=SC2086
+  exec apt-get install -y -qq --no-install-recommends $missing
+fi
+printf '%s' "$report"
+echo "Each target that lacks a package is not built or tested. To install them all:"
+echo "  sudo sh -c '${i386:+dpkg --add-architecture i386 && }apt-get update && apt-get install --no-install-recommends $missing'"
