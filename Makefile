@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 PRESETS := portable aarch64 armhf i686 windows windows-i686 wasi
 TARGETS := host $(PRESETS) web
 
-.PHONY: all deps build run test $(TARGETS) libcxx package asan fuzz tidy bench bench-web clean
+.PHONY: all deps build run test $(TARGETS) libcxx gcc11 package asan fuzz tidy bench bench-web clean
 
 all: build
 
@@ -63,6 +63,14 @@ libcxx:
 	cmake --preset libcxx
 	cmake --build build/libcxx
 	ctest --preset libcxx
+
+# The whole suite built with GCC 11, the oldest compiler the code is held to,
+# with its own libstdc++ linked in (the system's newer one would otherwise
+# serve at run time).
+gcc11:
+	cmake --preset gcc11
+	cmake --build build/gcc11
+	ctest --preset gcc11
 
 # Every release artifact in build/, packed from the very files whose tests
 # passed (make test first): see tools/package.sh.

@@ -21,6 +21,7 @@ windows-i686 g++-mingw-w64-i686-posix wine64 wine32:i386 tmux python3-pefile
 wasi         clang llvm-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 node=nodejs
 web          binaryen librsvg2-bin chromium fonts-noto-cjk fonts-dejavu-core node=nodejs npm=npm
 libcxx       clang libc++-dev libc++abi-dev
+gcc11        g++-11
 asan         clang libclang-rt-14-dev
 fuzz         clang libclang-rt-14-dev
 tidy         clang-tidy g++-mingw-w64-x86-64-posix node=nodejs npm=npm
