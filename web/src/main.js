@@ -9,6 +9,7 @@ import * as Asyncify from 'asyncify-wasm';
 import program from 'cupsize.wasm';
 import { discipline, Interrupted } from './line.js';
 import { dialogue, plain, screenText } from './log.js';
+import { keys, pasted } from './field.js';
 import { wasi, Exit } from './wasi.js';
 import { FONT, READABLE } from './font.js';
 import { TABLE_COLS } from './size.js';
@@ -33,20 +34,18 @@ let term = null;    // the terminal, once loaded
 let loading = null; // the promise of it
 let input = null;   // the line discipline of the program that runs
 
-// Everything shown goes to the text of the screen, and to the screen that
-// shows it; a typed character also knows where, to be taken back.
+// Everything shown goes to the text of the screen, and to the screens; a
+// typed character also knows where it is in each, to be taken back.
 function write(text) {
   const at = shown.write(text);
   if (mode === 'text') {
     view.add(text);
     viewBox.scrollTop = viewBox.scrollHeight;
   }
-  term?.show(text);
   return at;
 }
 function echo(text) {
-  const cell = term?.echo(text);
-  return { text, at: write(text), cell };
+  return { text, at: write(text), cell: term?.echo(text) };
 }
 function erase(typed) {
   shown.erase(typed.at, typed.text);
@@ -77,12 +76,15 @@ window.cupsize = {
   },
 };
 
+// Shows the view ('text') or the terminal; the keys stay where they went, in
+// the field or the terminal as the new screen takes them.
 function use(next) {
   if (mode === next) return;
+  const focused = document.activeElement;  // before what hides it loses it
   mode = next;
   document.body.dataset.view = next;
   if (next === 'text') redraw();
-  choose();
+  choose(focused);
 }
 
 // The terminal, from term.js; where it cannot be had (offline before it was
@@ -183,20 +185,19 @@ const touch = window.matchMedia('(pointer: coarse)');
 let echoed = '';  // what of the field's text the screen shows
 const usesField = () => touch.matches || mode === 'text';
 
-function choose() {
+function choose(focused = document.activeElement) {
   const on = usesField();
   document.body.dataset.typing = on ? 'field' : 'terminal';
   if (term) {
     term.textarea.setAttribute('inputmode', on ? 'none' : 'text');
     term.textarea.tabIndex = on ? -1 : 0;
   }
-  const focused = document.activeElement;
   form.hidden = !on || !input;
   field.value = echoed = on && input ? input.typed() : '';
   if (input && focused === term?.textarea && on) field.focus();
   else if (input && focused === field && !on) term?.focus();
 }
-touch.addEventListener('change', choose);
+touch.addEventListener('change', () => choose());
 
 // A tap on the screen types into the field where it is shown, and into the
 // terminal otherwise.
@@ -209,11 +210,7 @@ function sync() {
   const value = field.value.replace(/[\x00-\x08\x0a-\x1f\x7f]/g, '');
   if (value !== field.value) field.value = value;
   if (!input) return;
-  const was = [...echoed];
-  const now = [...value];
-  let same = 0;
-  while (same < was.length && same < now.length && was[same] === now[same]) same++;
-  input.input('\x7f'.repeat(was.length - same) + now.slice(same).join(''));
+  input.input(keys(echoed, value));
   echoed = value;
 }
 
@@ -247,17 +244,14 @@ field.addEventListener('keydown', (e) => {
 });
 // Text with line ends: each line is sent as if typed and ended with Enter.
 field.addEventListener('paste', (e) => {
-  const text = e.clipboardData?.getData('text/plain') ?? '';
-  if (!/[\r\n]/.test(text)) return;
+  const got = pasted(field.value, field.selectionStart, field.selectionEnd, e.clipboardData?.getData('text/plain') ?? '');
+  if (!got) return;
   e.preventDefault();
-  const v = field.value;
-  const lines = (v.slice(0, field.selectionStart) + text + v.slice(field.selectionEnd)).split(/\r\n|\r|\n/);
-  const last = lines.pop();
-  for (const l of lines) {
+  for (const l of got.lines) {
     field.value = l;
     send('\r');
   }
-  field.value = last;
+  field.value = got.rest;
   sync();
 });
 
@@ -309,6 +303,7 @@ async function run() {
       line = end < 0 ? line + plain(text) : plain(text.slice(end + 1));
       fresh = true;
       write(text);
+      term?.show(text);
     },
   });
   let code;
