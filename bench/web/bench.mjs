@@ -6,7 +6,8 @@
 //   gzipped at level 9, held to 120 KB (tests/first_visit.mjs);
 // - the time from navigation to the first prompt on the screen, the median
 //   of cold loads (a fresh profile each), at normal CPU speed and at 4x CPU
-//   throttling over the local network, and at 4x over a slow 4G one;
+//   throttling over the local network, and at 4x over a slow 4G one, on a
+//   desktop and then on a phone held upright;
 // - the Lighthouse scores, mobile profile (its simulated slow 4G and 4x
 //   slower CPU), the median of five runs, with the total blocking time and
 //   the legible font sizes audit beside them; held to performance 95, the
@@ -149,11 +150,12 @@ for (const page of pages) {
 // and its load is shown with them.
 {
   const hosts = await Promise.all(pages.map((page) => serve(page)));
-  for (const [rate, network, what] of [[1, null, ''], [4, null, ''], [4, slow4g, ', slow 4G network']]) {
+  for (const [rate, network, what, viewport] of [[1, null, ''], [4, null, ''], [4, slow4g, ', slow 4G network'],
+    [4, slow4g, ', slow 4G network, a phone held upright', phone]]) {
     const times = pages.map(() => []);
     console.log(`first prompt, CPU ${rate}x${what} (load average ${load3()}):`);
     for (let i = 0; i < loads; i++) {
-      for (const [k, host] of hosts.entries()) times[k].push(await cold(host.origin, rate, network));
+      for (const [k, host] of hosts.entries()) times[k].push(await cold(host.origin, rate, network, { viewport }));
     }
     for (const [k, page] of pages.entries()) {
       const t = times[k];
