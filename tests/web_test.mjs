@@ -609,6 +609,30 @@ test('a resize and a turn refit the terminal', async () => {
   await close(turned);
 });
 
+// A device with both a touch screen and a keyboard, as the touch screen comes
+// and goes: the field takes the keys, then the terminal again, and what is
+// typed stays typed.
+test('a hybrid device switching between touch and keys', async () => {
+  const page = await open();
+  const cdp = await page.createCDPSession();
+  const touch = (enabled) => cdp.send('Emulation.setTouchEmulationEnabled', { enabled, maxTouchPoints: 1 });
+  await type(page, '8');
+  await touch(true);
+  await page.waitForFunction(() => document.body.dataset.typing === 'field');
+  assert.equal(await focused(page), '#field', 'the field takes the keys');
+  assert.equal(await page.$eval('#field', (f) => f.value), '8', 'with what was typed');
+  await type(page, '5');
+  await touch(false);
+  await page.waitForFunction(() => document.body.dataset.typing === 'terminal');
+  assert.equal(await focused(page), desktop.focus, 'the terminal takes the keys again');
+  assert.ok(await page.$eval('#answer', (f) => f.hidden), 'no field');
+  await page.keyboard.press('Enter');
+  await waitFor(page, 2);
+  assert.equal(await page.evaluate(() => window.cupsize.input), '85\n', 'the line typed both ways');
+  assert.ok((await rows(page)).includes(prompts[0] + '85'), 'shown once');
+  await close(page);
+});
+
 // A screen reader: the dialogue in a polite log, the table as rows, the field
 // named by the prompt, nothing for axe-core to find.
 for (const way of [desktop, phone]) {
