@@ -69,7 +69,7 @@ done
 
 web=$build/cupsize_${version}_web.zip
 unzip -q "$web" -d "$tmp/web"
-for f in index.html app.js sw.js manifest.webmanifest icon-512.png LICENSE; do [ -f "$tmp/web/$f" ] || fail "$web lacks $f"; done
+for f in index.html app.js term.js sw.js manifest.webmanifest icon-512.png LICENSE; do [ -f "$tmp/web/$f" ] || fail "$web lacks $f"; done
 
 # make package's check: a program with one byte more is not the tested one.
 cp "$build/portable/cupsize" "$tmp/changed"

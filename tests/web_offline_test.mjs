@@ -1,8 +1,9 @@
 // The web page installed and offline, in a real headless Chromium: the
 // manifest and its icons as Chromium reads them, the service worker and its
 // cache named for the program's version, a whole pass after a reload with
-// the network off, a new version's cache in place of the old one, and no
-// service worker from file://.
+// the network off, on a desktop and on a phone turned to the terminal, a new
+// version's cache in place of the old one, and no service worker from
+// file://; and what a first visit weighs, on a desktop and on a phone.
 //   node tests/web_offline_test.mjs PAGE_DIR VERSION
 // puppeteer-core is taken from CUPSIZE_WEB_DEPS/node_modules (or web/).
 import assert from 'node:assert/strict';
@@ -14,7 +15,8 @@ import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { launch } from '../tools/chromium.mjs';
 import { serve } from '../tools/serve-web.mjs';
-import { shows } from './page_rows.mjs';
+import { firstVisit, FIRST_VISIT_BOUND } from './first_visit.mjs';
+import { rows, shows } from './page_rows.mjs';
 
 const [pageArg, version] = process.argv.slice(2);
 if (!pageArg || !version) {
@@ -53,9 +55,6 @@ async function tab({ own = true } = {}) {
   page.on('pageerror', (e) => page.messages.push(`pageerror: ${e.message}`));
   return page;
 }
-
-const rows = (page) =>
-  page.$$eval('.xterm-rows > div', (divs) => divs.map((d) => d.textContent.trimEnd()));
 
 // One calculation typed into the terminal, as on a desktop: 85 and 75, then
 // n; resolves to the exit status the page shows.
@@ -167,6 +166,45 @@ test('after one visit a reload with the network off runs a whole pass', async ()
   assert.equal(await pass(page), 0);
   await page.browserContext().close();
 });
+
+// A phone held upright shows the view, which needs no terminal; turned, it
+// shows the terminal, which the worker kept too.
+const upright = { width: 360, height: 740, isMobile: true, hasTouch: true };
+const sideways = { ...upright, width: 740, height: 360 };
+
+test('a phone after one visit, offline: the view, then the terminal once turned', async () => {
+  const page = await tab();
+  await page.setViewport(upright);
+  await page.goto(`${host.origin}/`);
+  await worker(page);
+  await page.setOfflineMode(true);
+  await page.reload();
+  await shows(page, prompts[0]);
+  assert.equal(await page.evaluate(() => window.cupsize.view()), 'text');
+  await page.type('#field', '85');
+  await page.setViewport(sideways);
+  await page.waitForFunction(() => window.cupsize.view() === 'terminal');
+  await shows(page, prompts[0] + '85');
+  assert.deepEqual(page.messages.filter((m) => /^(error|pageerror|warn)/.test(m)), []);
+  await page.browserContext().close();
+});
+
+// Measured from what the server sent, the worker's fetches included; no time
+// is measured.
+for (const [way, viewport] of [['desktop', { width: 900, height: 1000 }], ['phone', upright]]) {
+  test(`a first visit on a ${way} weighs at most ${FIRST_VISIT_BOUND / 1000} KB, each file gzipped at level 9`, async () => {
+    const page = await tab();
+    await page.setViewport(viewport);
+    const seen = host.log.length;
+    await page.goto(`${host.origin}/`);
+    await shows(page, prompts[0]);
+    await worker(page);
+    const { total, sizes } = firstVisit(site, host.log.slice(seen));
+    assert.ok(sizes.some(([p]) => p === '/term.js'), 'the terminal is among the files');
+    assert.ok(total <= FIRST_VISIT_BOUND, `${total} bytes: ${JSON.stringify(sizes)}`);
+    await page.browserContext().close();
+  });
+}
 
 test('a new version\'s worker replaces the old cache with its own', async () => {
   const page = await tab();

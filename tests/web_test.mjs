@@ -1,13 +1,16 @@
 // The web page in a real headless Chromium, with node's test runner: the pipe
-// transcript table typed into the page, both into the terminal (a desktop)
-// and into the answer field (a phone), the screen read back from its rows and
-// compared with what a terminal of the fitted width shows; the fit on phones
-// held upright and sideways, a resize and a turn; input-method text, paste,
-// Backspace (after a Tab too), Ctrl+D and Ctrl+C; the live region, the
-// accessibility tree and axe-core; the status line and the restart button; the
-// bounded test hook; no request beyond the page's own server, and the page
-// opened from file://. Takes the screenshots for the README: a desktop, and a
-// phone upright with the result (SCREENSHOT with -phone before .png).
+// transcript table typed into the page, both into the terminal (a desktop),
+// its rows compared with what a terminal of the fitted width shows, and into
+// the answer field (a phone held upright), the page's own view of the
+// dialogue compared line by line with the program's output; the text at a
+// readable size within the width of phones held upright and sideways, a
+// resize and a turn; input-method text, paste, Backspace (after a Tab and
+// over a wide character that wrapped too), Ctrl+D and Ctrl+C; the live
+// region, the accessibility tree and axe-core; the status line and the
+// restart button; the bounded test hook; no request beyond the page's own
+// server, and the page opened from file://. Takes the screenshots for the
+// README: a desktop, and a phone upright with the result (SCREENSHOT with
+// -phone before .png).
 //   node tests/web_test.mjs PAGE_DIR GOLDEN_DIR SCREENSHOT
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -19,7 +22,7 @@ import { launch } from '../tools/chromium.mjs';
 import { serve } from '../tools/serve-web.mjs';
 import { loadCases } from './cases.mjs';
 import { eastAsianWide } from './east_asian_wide.mjs';
-import { shows } from './page_rows.mjs';
+import { rows, shows } from './page_rows.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(join(process.env.CUPSIZE_WEB_DEPS ?? join(here, '../web'), 'package.json'));
@@ -47,7 +50,6 @@ const host = await serve(pageDir);
 const { origin } = host;
 
 const browser = await launch(puppeteer);
-const elsewhere = [];
 after(async () => {
   await browser.close();
   await host.close();
@@ -66,31 +68,31 @@ const sideways = { ...phone, name: 'phone sideways', viewport: { ...phone.viewpo
 async function open(way = desktop, url = `${origin}/`) {
   const page = await browser.newPage();
   page.errors = [];
+  page.elsewhere = [];
   await page.setViewport(way.viewport);
   await page.setRequestInterception(true);
   page.on('request', (r) => {
     if (r.url().startsWith(origin) || r.url().startsWith('file:') || r.url().startsWith('data:')) r.continue();
-    else elsewhere.push(r.url()), r.abort();
+    else page.elsewhere.push(r.url()), r.abort();
   });
   page.on('pageerror', (e) => page.errors.push(e.message));
   await page.goto(url);
   await waitFor(page, 1);
+  await page.evaluate(() => window.cupsize.shown());
   return page;
 }
 
+// Every page a test opens ends here: no error on it, no request beyond the
+// page's own server.
 async function close(page) {
   assert.deepEqual(page.errors, [], 'no error on the page');
+  assert.deepEqual(page.elsewhere, [], 'no request beyond the page itself');
   await page.close();
 }
 
 const output = (page) => page.evaluate(() => window.cupsize.output);
 const ended = (page) => page.evaluate(() => document.getElementById('status').dataset.exit);
-// The terminal's rows as the page shows them, once it has shown all output.
-const rows = (page) =>
-  page.evaluate(async () => {
-    await window.cupsize.shown();
-    return [...document.querySelectorAll('.xterm-rows > div')].map((d) => d.textContent.trimEnd());
-  });
+const viewOf = (page) => page.evaluate(() => window.cupsize.view());
 const focused = (page) =>
   page.evaluate(() => (document.activeElement?.id ? `#${document.activeElement.id}` : `.${document.activeElement?.className}`));
 
@@ -199,12 +201,27 @@ function wrapped(lines, cols) {
 
 const cols = (page) => page.evaluate(() => window.cupsize.cols());
 
+// Those lines as the page's own view shows them: each line as written, a
+// table line as its cells, the table's rule lines as its borders; nothing of
+// a last line not begun.
+function inView(lines) {
+  const out = [];
+  for (const line of lines) {
+    const cells = /^\|(.*)\|\s*$/.exec(line)?.[1].split('|').map((c) => c.trim());
+    if (cells) out.push(`| ${cells.join(' | ')} |`);
+    else if (!/^\+[-+]+\+\s*$/.test(line)) out.push(line);
+  }
+  if (out.at(-1) === '') out.pop();
+  return out;
+}
+
 // The rows that show a screen of lines: from the top while they fit, else the
 // last of them, as the terminal scrolls.
 const showing = (r, screen) => (screen.length <= r.length ? r.slice(0, screen.length) : r);
 const lastOf = (r, screen) => (screen.length <= r.length ? screen : screen.slice(-r.length));
 
-// The transcript table, each case that can be typed, both ways.
+// The transcript table, each case that can be typed, both ways: on a desktop
+// the terminal, on a phone held upright the view, line by line.
 for (const way of [desktop, phone]) {
   nodeTest(`the transcript table typed on a ${way.name}`, { skip: !inPart(way.name) }, async (t) => {
     let typed = 0;
@@ -247,9 +264,14 @@ for (const way of [desktop, phone]) {
         assert.equal(status, c.status, 'status');
         assert.equal(await output(page), want, 'what the program wrote');
         assert.equal(await page.evaluate(() => window.cupsize.input), answers.join(''), 'what the program read');
-        const screen = wrapped(screenOf(want, answers), await cols(page));
         const r = await rows(page);
-        assert.deepEqual(showing(r, screen), lastOf(r, screen), 'the screen');
+        if (way === phone) {
+          assert.equal(await viewOf(page), 'text', 'the view on a phone held upright');
+          assert.deepEqual(r, inView(screenOf(want, answers)), 'the view');
+        } else {
+          const screen = wrapped(screenOf(want, answers), await cols(page));
+          assert.deepEqual(showing(r, screen), lastOf(r, screen), 'the screen');
+        }
         await close(page);
       });
     }
@@ -314,12 +336,36 @@ test('Backspace, a Tab, paste, restart and Ctrl+D in the terminal', async () => 
   await close(page);
 });
 
+// Backspace over a wide character that wrapped to the next row, for want of
+// one cell at the end of the row: the cells it took, on the next row, blank
+// again, and the line without it.
+test('Backspace over a wide character that wrapped', async () => {
+  const page = await open();
+  const n = await cols(page);
+  const ones = n - 1 - (prompts[0].length * 2 - 1);  // the prompt's characters are wide but its colon
+  assert.ok(ones > 0, `${n} columns`);
+  await type(page, '1'.repeat(ones));
+  await type(page, '８');
+  await shows(page, '８');
+  await page.keyboard.press('Backspace');
+  let r = await rows(page);
+  assert.ok(!r.some((l) => l.includes('８')), `the ８ leaves the screen\n${r.join('\n')}`);
+  await type(page, '2');
+  await page.keyboard.press('Enter');
+  await waitFor(page, 2);
+  assert.equal(await page.evaluate(() => window.cupsize.input), `${'1'.repeat(ones)}2\n`, 'the line without it');
+  r = await rows(page);
+  assert.ok(r.includes(`${prompts[0]}${'1'.repeat(ones)}2`), `the 2 in the cell the ８ left empty\n${r.join('\n')}`);
+  await close(page);
+});
+
 // The same on a phone, in the field: the browser edits the text, the terminal
 // shows it as the echo would, and Enter, the button or y and n send it.
 test('Backspace, paste, y and n in the field', async () => {
   const page = await open(phone);
-  await page.tap('#terminal');
-  assert.equal(await focused(page), '#field', 'a tap on the terminal gives the field the keys');
+  await page.evaluate(() => document.activeElement.blur());
+  await page.tap('#scroller');
+  assert.equal(await focused(page), '#field', 'a tap on the screen gives the field the keys');
   await type(page, '855');
   await page.keyboard.press('Backspace');
   let r = await rows(page);
@@ -344,10 +390,18 @@ test('Backspace, paste, y and n in the field', async () => {
   // echoes what is typed ahead.
   assert.ok(r.includes(prompts[0] + '90.5') && r.includes('70.5') && r.includes('国际标准为70.5E'),
     `a pasted pair of answers\n${r.join('\n')}`);
+  // Bare CRs, as an old Mac's clipboard holds them, end lines too.
+  await page.tap('[data-line=y]');
+  await waitFor(page, 7);
+  await paste(page, '#field', '90.5\r70.5\r');
+  await waitFor(page, 9);
+  r = await rows(page);
+  assert.ok(r.includes(prompts[0] + '90.5') && r.includes('国际标准为70.5E'), `a paste of CR-ended lines\n${r.join('\n')}`);
   await type(page, 'yes');
   await page.tap('[data-line=n]');
   assert.equal(await finish(page), 0, 'the n button ends with status 0');
-  assert.equal(await page.evaluate(() => window.cupsize.input), '85\n７５\ny\n90.5\n70.5\nn\n', 'the lines the program read');
+  assert.equal(await page.evaluate(() => window.cupsize.input), '85\n７５\ny\n90.5\n70.5\ny\n90.5\n70.5\nn\n',
+    'the lines the program read');
   assert.ok((await rows(page)).includes(prompts[2] + 'n'), 'the button takes back what was typed before it');
   assert.ok(await page.$eval('#answer', (f) => f.hidden), 'no field once the program has ended');
   await close(page);
@@ -396,11 +450,16 @@ for (const way of [desktop, phone]) {
   });
 }
 
-// Where a row of text is, and what is visible of the page.
+// Where a row of text is, and what is visible of the page: the row of the
+// terminal, or the line or table row of the view, whichever shows.
 const placed = (page, text) =>
   page.evaluate(async (text) => {
     await window.cupsize.shown();
-    const row = [...document.querySelectorAll('.xterm-rows > div')].find((d) => d.textContent.includes(text));
+    const view = window.cupsize.view() === 'text';
+    // A table row of the view is its cells.
+    const want = view ? text.replace(/^\| | \|$|\s+\|\s+/g, '') : text;
+    const row = [...document.querySelectorAll(view ? '#view > p, #view tr' : '.xterm-rows > div')]
+      .find((d) => d.textContent.includes(want));
     if (!row) return null;
     const range = document.createRange();
     range.selectNodeContents(row);
@@ -408,6 +467,22 @@ const placed = (page, text) =>
     const v = window.visualViewport;
     return r.top >= 0 && r.left >= 0 && r.bottom <= v.height && r.right <= v.width;
   }, text);
+
+// How the program's text is drawn: the smallest font of it, the elements that
+// reach past the screen's right edge, the page's scroll width and the field's
+// font.
+const drawing = (page) =>
+  page.evaluate(() => {
+    const text = window.cupsize.view() === 'text';
+    const all = [...document.querySelectorAll(text ? '#view p, #view th, #view td' : '.xterm-rows')];
+    const right = document.documentElement.clientWidth;
+    return {
+      font: Math.min(...all.map((e) => parseFloat(getComputedStyle(e).fontSize))),
+      outside: all.filter((e) => e.getBoundingClientRect().right > right).map((e) => e.textContent),
+      scroll: Math.max(document.documentElement.scrollWidth, document.body.scrollWidth),
+      field: parseFloat(getComputedStyle(document.getElementById('field')).fontSize),
+    };
+  });
 
 const keyboardFor = (page) =>
   page.$eval('#field', (f) => ({
@@ -443,8 +518,9 @@ for (const way of [phone, sideways]) {
       document.getElementById('scroller').scrollWidth - document.getElementById('scroller').clientWidth]);
     assert.ok(wide[0] <= way.viewport.width && wide[1] <= way.viewport.width && wide[2] === 0,
       `no sideways scroll: ${wide}`);
-    const font = await page.$eval('.xterm-rows', (e) => parseFloat(getComputedStyle(e).fontSize));
-    assert.ok(font >= 9, `font at least 9 px: ${font}`);
+    const drawn = await drawing(page);
+    assert.ok(drawn.font >= 12, `the program's text at 12 px at least: ${drawn.font}`);
+    assert.deepEqual(drawn.outside, [], 'within the width');
     assert.ok(await page.evaluate(() => !!document.querySelector('meta[name=viewport]')), 'a viewport meta tag');
     assert.ok(await page.evaluate(() => !/user-scalable\s*=\s*(no|0)|maximum-scale\s*=\s*1(\.0*)?\b/.test(
       document.querySelector('meta[name=viewport]')?.content ?? 'none')), 'pinch zoom allowed');
@@ -452,23 +528,23 @@ for (const way of [phone, sideways]) {
   });
 }
 
-// A screen narrower than the table at 9 px: the font stops there, and the
-// rows wrap as in a terminal of that width.
-test('a 320 px phone wraps the table as a terminal of its width', async () => {
-  const page = await open({ ...phone, viewport: { ...phone.viewport, width: 320, height: 568 } });
-  await answer(page, '85', '75');
-  const font = await page.$eval('.xterm-rows', (e) => parseFloat(getComputedStyle(e).fontSize));
-  const n = await cols(page);
-  assert.equal(font, 9, 'the smallest font');
-  assert.ok(n < 59, `fewer columns than the table: ${n}`);
-  const out = await output(page);
-  const screen = wrapped(screenOf(out, ['85\n', '75\n']), n);
-  const r = await rows(page);
-  assert.ok(screen.some((l) => l.length === n && tableRow.startsWith(l)), 'the table row wraps');
-  assert.deepEqual(showing(r, screen), lastOf(r, screen), 'the rows');
-  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 320), 'no sideways scroll');
-  await close(page);
-});
+// Phones held upright, from the narrowest: a pass typed into the field, every
+// line the program wrote in the view as written, at 12 px or more, within the
+// width, with no sideways scroll; the field at 16 px or more.
+for (const [width, height] of [[320, 568], [360, 740], [412, 915]]) {
+  test(`a pass readable on a ${width} px phone`, async () => {
+    const page = await open({ ...phone, viewport: { ...phone.viewport, width, height } });
+    await answer(page, '85', '75');
+    assert.equal(await viewOf(page), 'text', 'the view');
+    assert.deepEqual(await rows(page), inView(screenOf(await output(page), ['85\n', '75\n'])), 'every line');
+    const drawn = await drawing(page);
+    assert.ok(drawn.font >= 12, `the program's text at 12 px at least: ${drawn.font}`);
+    assert.ok(drawn.field >= 16, `the field at 16 px at least: ${drawn.field}`);
+    assert.deepEqual(drawn.outside, [], 'within the width');
+    assert.ok(drawn.scroll <= width, `no sideways scroll: ${drawn.scroll}`);
+    await close(page);
+  });
+}
 
 // Resizing the window and turning the phone refit the terminal; a half-typed
 // line survives it.
@@ -498,18 +574,63 @@ test('a resize and a turn refit the terminal', async () => {
   assert.deepEqual(r.slice(at, at + after.length), after, `the rows at ${narrow} columns`);
   assert.ok(r.includes(squares) && r.includes(prompts[0] + '85'), `the rows before, reflowed\n${r.join('\n')}`);
   assert.ok(!r.some((l) => l.includes('x')), `nothing left of what Backspace took back\n${r.join('\n')}`);
-  await page.close();
+  // Narrower than the table at 12 px: the view, with what is typed.
+  await type(page, 'y');
+  await page.setViewport({ width: 400, height: 800 });
+  await page.waitForFunction(() => window.cupsize.view() === 'text');
+  assert.equal(await focused(page), '#field', 'the field takes the keys where the view shows');
+  assert.equal(await page.$eval('#field', (f) => f.value), 'y', 'what was typed, in the field');
+  assert.equal((await rows(page)).at(-1), `${prompts[2]}y`, 'and in the view');
+  await page.keyboard.press('Enter');
+  await waitFor(page, 4);
+  assert.equal((await rows(page))[0], squares, 'y clears the view');
+  await close(page);
 
+  // A phone turned from upright (the view) to sideways (the terminal) and
+  // back, with an answer half typed each time.
   const turned = await open(phone);
   await answer(turned, '85', '75');
-  const upright = await turned.$eval('.xterm-rows', (e) => parseFloat(getComputedStyle(e).fontSize));
-  const before = await cols(turned);
+  assert.equal(await viewOf(turned), 'text', 'upright, the view');
+  await type(turned, '9');
   await turned.setViewport(sideways.viewport);
-  await turned.waitForFunction((n) => window.cupsize.cols() !== n, {}, before);
-  for (const text of ['国际标准为75.0A', prompts[2]]) assert.ok(await placed(turned, text), `${text} in view after the turn`);
+  await turned.waitForFunction(() => window.cupsize.view() === 'terminal');
+  for (const text of ['国际标准为75.0A', `${prompts[2]}9`]) assert.ok(await placed(turned, text), `${text} in view after the turn`);
   const side = await turned.$eval('.xterm-rows', (e) => parseFloat(getComputedStyle(e).fontSize));
-  assert.notEqual(side, upright, 'a new font for the new shape');
+  assert.ok(side >= 12, `the terminal's font sideways: ${side}`);
+  await turned.keyboard.press('Backspace');
+  await type(turned, 'y');
+  await turned.setViewport(phone.viewport);
+  await turned.waitForFunction(() => window.cupsize.view() === 'text');
+  assert.equal(await turned.$eval('#field', (f) => f.value), 'y', 'the field after the turn back');
+  assert.equal((await rows(turned)).at(-1), `${prompts[2]}y`, 'the view after the turn back');
+  await turned.keyboard.press('Enter');
+  await answer(turned, '90', '70');
+  assert.equal(await turned.evaluate(() => window.cupsize.input), '85\n75\ny\n90\n70\n', 'the lines typed across the turns');
   await close(turned);
+});
+
+// A device with both a touch screen and a keyboard, as the touch screen comes
+// and goes: the field takes the keys, then the terminal again, and what is
+// typed stays typed.
+test('a hybrid device switching between touch and keys', async () => {
+  const page = await open();
+  const cdp = await page.createCDPSession();
+  const touch = (enabled) => cdp.send('Emulation.setTouchEmulationEnabled', { enabled, maxTouchPoints: 1 });
+  await type(page, '8');
+  await touch(true);
+  await page.waitForFunction(() => document.body.dataset.typing === 'field');
+  assert.equal(await focused(page), '#field', 'the field takes the keys');
+  assert.equal(await page.$eval('#field', (f) => f.value), '8', 'with what was typed');
+  await type(page, '5');
+  await touch(false);
+  await page.waitForFunction(() => document.body.dataset.typing === 'terminal');
+  assert.equal(await focused(page), desktop.focus, 'the terminal takes the keys again');
+  assert.ok(await page.$eval('#answer', (f) => f.hidden), 'no field');
+  await page.keyboard.press('Enter');
+  await waitFor(page, 2);
+  assert.equal(await page.evaluate(() => window.cupsize.input), '85\n', 'the line typed both ways');
+  assert.ok((await rows(page)).includes(prompts[0] + '85'), 'shown once');
+  await close(page);
 });
 
 // A screen reader: the dialogue in a polite log, the table as rows, the field
@@ -590,6 +711,4 @@ test('screenshots', async () => {
   await close(small);
 });
 
-test('no request beyond the page itself', () => {
-  assert.deepEqual(elsewhere, []);
-});
+

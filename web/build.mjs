@@ -1,7 +1,8 @@
 // Bundles the page into one folder that any static file server can serve,
 // and that opens from file:// too:
 // - index.html, with the styles (the terminal's and the page's) inline;
-// - app.js, the page's code with the (asyncified) program inside it;
+// - app.js, the page's code with the (asyncified) program inside it, and
+//   term.js, the terminal (xterm.js), which the page loads where it shows it;
 // - for installing and offline use: manifest.webmanifest, the icons drawn
 //   from the SVGs in pwa/ by rsvg-convert, and sw.js, the service worker,
 //   whose cache is named for the program's version;
@@ -47,8 +48,8 @@ const { minify } = await load('terser');
 const zopfli = await load('@gfx/zopfli');
 mkdirSync(out, { recursive: true });
 
-// The program in base64, as the module that program.js decodes.
-const program = readFileSync(wasm);
+// The program deflated, in base64, as the module that program.js unpacks.
+const program = Buffer.from(await zopfli.zlibAsync(readFileSync(wasm), { numiterations: 15 }));
 const embed = {
   name: 'program',
   setup(build) {
@@ -61,35 +62,40 @@ const embed = {
 };
 
 // The page's code, and beside it pwa/register.js, which links the manifest
-// and registers the service worker where the page is served.
-const bundle = await esbuild.build({
-  stdin: {
-    contents: "import './src/main.js';\nimport './pwa/register.js';\n",
-    resolveDir: here,
-    sourcefile: 'app.js',
-  },
-  bundle: true,
-  format: 'iife',
-  target: 'es2020',
-  minify: true,
-  legalComments: 'linked',
-  outdir: out,
-  entryNames: 'app',
-  nodePaths: [nodeModules],
-  loader: { '.css': 'css' },
-  plugins: [embed],
-  logLevel: 'warning',
-  metafile: true,
-  write: false,
-});
-const output = (name) => bundle.outputFiles.find((f) => f.path === join(out, name));
+// and registers the service worker where the page is served; the terminal,
+// whose module the page finds as window.cupsizeTerminal.
+const bundles = [];
+for (const [name, contents, globalName] of [
+  ['app', "import './src/main.js';\nimport './pwa/register.js';\n"],
+  ['term', "export * from './src/terminal.js';\n", 'cupsizeTerminal'],
+]) {
+  bundles.push(await esbuild.build({
+    stdin: { contents, resolveDir: here, sourcefile: `${name}.js` },
+    bundle: true,
+    format: 'iife',
+    globalName,
+    target: 'es2020',
+    minify: true,
+    legalComments: 'linked',
+    outdir: out,
+    entryNames: name,
+    nodePaths: [nodeModules],
+    loader: { '.css': 'css' },
+    plugins: [embed],
+    logLevel: 'warning',
+    metafile: true,
+    write: false,
+  }));
+}
+const outputs = bundles.flatMap((b) => b.outputFiles);
+const output = (name) => outputs.find((f) => f.path === join(out, name));
 const write = (name, data) => writeFileSync(join(out, name), data);
 // esbuild gathers only the licence comments in the code, and asyncify-wasm
 // has none: app.js.LEGAL.txt also gets the whole licence of every package
-// bundled into app.js (the folders are esbuild's inputs, relative to here),
-// and a package without one stops the build.
+// bundled into app.js and term.js (the folders are esbuild's inputs,
+// relative to here), and a package without one stops the build.
 const packages = new Set();
-for (const input of Object.keys(bundle.metafile.inputs)) {
+for (const input of bundles.flatMap((b) => Object.keys(b.metafile.inputs))) {
   const m = /^.*node_modules\/(?:@[^/]+\/)?[^/]+\//.exec(input);
   if (m) packages.add(resolve(m[0]));
 }
@@ -101,26 +107,28 @@ const licences = [...packages]
     return `${name} ${v} (${license}), ${file}:\n\n${readFileSync(join(dir, file), 'utf8').trim()}\n`;
   })
   .sort();
-for (const f of bundle.outputFiles) {
+for (const f of outputs) {
   if (f.path.endsWith('.LEGAL.txt') && f !== output('app.js.LEGAL.txt')) writeFileSync(f.path, f.contents);
 }
 write('app.js.LEGAL.txt',
-  `${output('app.js.LEGAL.txt')?.text ?? ''}\nThe licences of the packages in app.js:\n\n${licences.join('\n')}`);
+  `${output('app.js.LEGAL.txt')?.text ?? ''}\nThe licences of the packages in app.js and term.js:\n\n${licences.join('\n')}`);
 // terser, after esbuild, takes another 6% off the gzipped script: it
 // compresses the terminal's code further than esbuild's minifier does.
-const script = await minify(output('app.js').text, { compress: { passes: 2 }, mangle: true, ecma: 2020 });
-write('app.js', script.code);
+for (const name of ['app.js', 'term.js']) {
+  const script = await minify(output(name).text, { compress: { passes: 2 }, mangle: true, ecma: 2020 });
+  write(name, script.code);
+}
 
 // The styles inline: the page's first paint waits for no other file.
 const style = await esbuild.build({
-  stdin: { contents: (output('app.css')?.text ?? '') + readFileSync(join(here, 'style.css'), 'utf8'), loader: 'css' },
+  stdin: { contents: (output('term.css')?.text ?? '') + readFileSync(join(here, 'style.css'), 'utf8'), loader: 'css' },
   minify: true,
   legalComments: 'inline',
   write: false,
   logLevel: 'warning',
 });
 let html = readFileSync(join(here, 'index.html'), 'utf8');
-const links = /[ \t]*<link rel="stylesheet" href="app\.css">\n[ \t]*<link rel="stylesheet" href="style\.css">\n/;
+const links = /[ \t]*<link rel="stylesheet" href="term\.css">\n[ \t]*<link rel="stylesheet" href="style\.css">\n/;
 if (!links.test(html)) fail('index.html: the two stylesheet links are not where the build inlines them');
 html = html.replace(links, () => `<style>${style.outputFiles[0].text.trim()}</style>\n`);
 write('index.html', html);
@@ -146,7 +154,7 @@ copyFileSync(join(here, '../LICENSE'), join(out, 'LICENSE'));
 // launcher are the system's once installed. Its first line names what it
 // keeps, so that any change to those files is a new worker to the browser.
 // The page is kept as the folder's URL, ./, which it was loaded from.
-const files = ['./', 'app.js', 'icon.svg', 'manifest.webmanifest'];
+const files = ['./', 'app.js', 'term.js', 'icon.svg', 'manifest.webmanifest'];
 const digest = createHash('sha256');
 for (const f of files) digest.update(readFileSync(join(out, f === './' ? 'index.html' : f)));
 const worker = await esbuild.build({
@@ -163,7 +171,7 @@ const worker = await esbuild.build({
 write('sw.js', worker.outputFiles[0].contents);
 
 // Precompressed copies, where they are smaller.
-for (const f of ['index.html', 'app.js', 'sw.js', 'icon.svg', 'manifest.webmanifest']) {
+for (const f of ['index.html', 'app.js', 'term.js', 'sw.js', 'icon.svg', 'manifest.webmanifest']) {
   const body = readFileSync(join(out, f));
   const gz = Buffer.from(await zopfli.gzipAsync(body, { numiterations: 5 }));
   const br = brotliCompressSync(body, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } });

@@ -1,16 +1,21 @@
 // The web page's weight and speed, from a local server that compresses as a
 // static host does (tools/serve-web.mjs), in the system's Chromium:
 // - each file's bytes, raw, gzipped and in brotli, and what a first visit
-//   transfers, with gzip alone and with brotli;
+//   transfers, with gzip alone and with brotli; on a desktop and on a phone,
+//   what it weighs as a host that compresses on the fly sends it, each file
+//   gzipped at level 9, held to 120 KB (tests/first_visit.mjs);
 // - the time from navigation to the first prompt on the screen, the median
 //   of cold loads (a fresh profile each), at normal CPU speed and at 4x CPU
-//   throttling over the local network, and at 4x over a slow 4G one;
+//   throttling over the local network, and at 4x over a slow 4G one, on a
+//   desktop and then on a phone held upright;
 // - the Lighthouse scores, mobile profile (its simulated slow 4G and 4x
-//   slower CPU), the median of five runs.
+//   slower CPU), the median of five runs, with the total blocking time and
+//   the legible font sizes audit beside them; held to performance 95, the
+//   other three 100, and a blocking time of 200 ms.
 // Given several builds of the page (say, before and after a change), it
 // takes their loads and Lighthouse runs in turn, one of each page after the
 // other, so that what else the machine does weighs on all of them alike.
-// A measurement, not a test: nothing here passes or fails.
+// A bound missed is printed as MISSED, and the benchmark then exits 1.
 //   node bench/web/bench.mjs [--loads N] PAGE_DIR...
 // The page's packages (puppeteer-core) are found in CUPSIZE_WEB_DEPS, and
 // Lighthouse in CUPSIZE_BENCH_DEPS: the folders holding their node_modules.
@@ -22,6 +27,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 import { chromium, chromiumFlags, launch } from '../../tools/chromium.mjs';
 import { serve } from '../../tools/serve-web.mjs';
+import { firstVisit, FIRST_VISIT_BOUND } from '../../tests/first_visit.mjs';
 
 const repo = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const args = process.argv.slice(2);
@@ -37,6 +43,11 @@ const puppeteer = from(process.env.CUPSIZE_WEB_DEPS ?? join(repo, 'web'))('puppe
 const benchDeps = from(process.env.CUPSIZE_BENCH_DEPS ?? join(repo, 'bench/web'));
 const load = async (name) => import(pathToFileURL(benchDeps.resolve(name)).href);
 const firstPrompt = readFileSync(join(repo, 'tests/golden/prompts.txt'), 'utf8').split('\n')[0];
+let missed = 0;
+const held = (ok) => {
+  if (!ok) missed++;
+  return ok ? 'met' : 'MISSED';
+};
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -56,14 +67,18 @@ const browser = await launch(puppeteer);
 // Lighthouse's mobile network: 1.6 Mbit/s down, 750 kbit/s up, 150 ms.
 const slow4g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
 
+const desktop = { width: 900, height: 1000 };
+const phone = { width: 360, height: 740, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
 // One cold load: a fresh profile (no cache, no service worker), the CPU
-// slowed by rate, the network as given (else the local one); resolves to the
-// milliseconds from navigation to the first prompt on the screen.
-async function cold(origin, rate, network = null, { settle = false } = {}) {
+// slowed by rate, the network as given (else the local one), on a desktop
+// unless another viewport is given; resolves to the milliseconds from
+// navigation to the first prompt on the screen.
+async function cold(origin, rate, network = null, { settle = false, viewport = desktop } = {}) {
   const context = await browser.createBrowserContext();
   try {
     const tab = await context.newPage();
-    await tab.setViewport({ width: 900, height: 1000 });
+    await tab.setViewport(viewport);
     const cdp = await tab.createCDPSession();
     await cdp.send('Emulation.setCPUThrottlingRate', { rate });
     if (network) await cdp.send('Network.emulateNetworkConditions', network);
@@ -121,17 +136,26 @@ for (const page of pages) {
       .join(', ');
     console.log(`  first visit, ${encoding === 'gzip' ? 'gzip only' : 'brotli where accepted'}: ${total} bytes (${kb(total)}) in ${log.length} responses: ${detail}`);
   }
+  for (const [way, viewport] of [['desktop', desktop], ['phone', phone]]) {
+    const host = await serve(page, { encodings: ['gzip'] });
+    await cold(host.origin, 1, null, { settle: true, viewport });
+    const { total, sizes } = firstVisit(page, host.log);
+    await host.close();
+    const each = sizes.map(([p, n]) => `${p} ${n}`).join(', ');
+    console.log(`  first visit on a ${way}, each file gzipped at level 9: ${total} bytes (${each}), bound ${FIRST_VISIT_BOUND}: ${held(total <= FIRST_VISIT_BOUND)}`);
+  }
 }
 
 // Time to the first prompt; timings depend on what else the machine runs,
 // and its load is shown with them.
 {
   const hosts = await Promise.all(pages.map((page) => serve(page)));
-  for (const [rate, network, what] of [[1, null, ''], [4, null, ''], [4, slow4g, ', slow 4G network']]) {
+  for (const [rate, network, what, viewport] of [[1, null, ''], [4, null, ''], [4, slow4g, ', slow 4G network'],
+    [4, slow4g, ', slow 4G network, a phone held upright', phone]]) {
     const times = pages.map(() => []);
     console.log(`first prompt, CPU ${rate}x${what} (load average ${load3()}):`);
     for (let i = 0; i < loads; i++) {
-      for (const [k, host] of hosts.entries()) times[k].push(await cold(host.origin, rate, network));
+      for (const [k, host] of hosts.entries()) times[k].push(await cold(host.origin, rate, network, { viewport }));
     }
     for (const [k, page] of pages.entries()) {
       const t = times[k];
@@ -171,8 +195,13 @@ await browser.close();
   await Promise.all(hosts.map((h) => h.close()));
   for (const [k, page] of pages.entries()) {
     const score = (r, c) => Math.round(r.categories[c].score * 100);
-    const scores = categories.map((c) => `${c} ${median(runs[k].map((r) => score(r, c)))}`);
-    console.log(`  ${page}: Lighthouse ${runs[k][0].lighthouseVersion}, median of ${runs[k].length}: ${scores.join(', ')}`);
+    const medians = categories.map((c) => median(runs[k].map((r) => score(r, c))));
+    const tbt = median(runs[k].map((r) => r.audits['total-blocking-time'].numericValue));
+    const legible = runs[k].map((r) => r.audits['font-size']);
+    const fonts = legible.every((a) => a.score === 1) ? 'passed in every run' : `failed: ${legible.map((a) => a.displayValue || a.score).join(' / ')}`;
+    const scores = categories.map((c, i) => `${c} ${medians[i]}`);
+    const bounds = held(medians[0] >= 95 && medians.slice(1).every((m) => m === 100) && tbt <= 200);
+    console.log(`  ${page}: Lighthouse ${runs[k][0].lighthouseVersion}, median of ${runs[k].length}: ${scores.join(', ')}; total blocking time ${tbt.toFixed(0)} ms; legible font sizes ${fonts}; bounds (95, 100, 100, 100, 200 ms) ${bounds}`);
     console.log(`    performance in each run: ${runs[k].map((r) => score(r, 'performance')).join(' ')}`);
     const middle = [...runs[k]].sort((a, b) => score(a, 'performance') - score(b, 'performance'))[2];
     console.log(`    its middle run: ${metrics.map((m) => `${m} ${middle.audits[m].displayValue}`).join(', ')}`);
@@ -183,4 +212,8 @@ await browser.close();
       if (failed.length) console.log(`    ${c} lost on: ${failed.join(', ')}`);
     }
   }
+}
+if (missed) {
+  console.log(`${missed} bound(s) MISSED`);
+  process.exit(1);
 }

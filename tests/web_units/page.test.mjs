@@ -1,9 +1,13 @@
-// The page's pure parts: the font size for a box (web/src/size.js), and what
-// of a line the live region reads out (web/src/log.js).
+// The page's parts that need no browser: the font size for a box
+// (web/src/size.js); what the live region reads out of the dialogue and what
+// the view shows of it, over a small stand-in for the document, and the text
+// of the screen (web/src/log.js); the answer field's text as keys
+// (web/src/field.js).
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { fontFor } from '../../web/src/size.js';
-import { cells, readable } from '../../web/src/log.js';
+import { cells, dialogue, readable, screenText } from '../../web/src/log.js';
+import { keys, pasted } from '../../web/src/field.js';
 
 // A box of width by height CSS px, in a font whose cells are 0.6 by 1.2 of
 // its size.
@@ -46,4 +50,136 @@ test('a table line as cells', () => {
   assert.deepEqual(cells('| 7.5cm | 15 cm |'), ['7.5cm', '15 cm']);
   assert.equal(cells('+-------+------+'), null);
   assert.equal(cells('请输入您的上胸围:|'), null);
+});
+
+// Just what log.js asks of the document: elements that hold text or other
+// elements, and a table's rows.
+function element(doc, tag) {
+  const e = {
+    tag,
+    ownerDocument: doc,
+    children: [],
+    parent: null,
+    text: '',
+    get textContent() {
+      return e.children.length ? e.children.map((c) => (typeof c === 'string' ? c : c.textContent)).join('') : e.text;
+    },
+    set textContent(t) {
+      e.children = [];
+      e.text = t;
+    },
+    get rows() {
+      return e.children.filter((c) => c.tag === 'tr');
+    },
+    append(...items) {
+      for (const c of items) {
+        if (typeof c !== 'string') c.parent = e;
+        if (e.text) e.children.push(e.text);
+        e.text = '';
+        e.children.push(c);
+      }
+    },
+    replaceChildren() {
+      e.children = [];
+    },
+    remove() {
+      e.parent.children = e.parent.children.filter((c) => c !== e);
+    },
+  };
+  return e;
+}
+function page() {
+  const doc = { createElement: (tag) => element(doc, tag) };
+  return element(doc, 'div');
+}
+// What an element shows: a line a paragraph, and a table's rows as
+// 'tag:cell tag:cell'.
+const seen = (into) =>
+  into.children.map((c) =>
+    c.tag === 'table' ? c.rows.map((r) => r.children.map((d) => `${d.tag}:${d.textContent}`).join(' ')) : c.textContent);
+
+const CLEAR = '\x1b[H\x1b[2J\x1b[3J';
+const table = ['+----+---+', '| AA | A |', '+----+---+', '| 7.5cm | 15 cm |', '+----+---+'];
+
+test('the live region: what it reads, and the line the program waits at', () => {
+  const log = page();
+  const d = dialogue(log);
+  d.add(`old\n${CLEAR}■■■■罩杯计算■■■■\n  _\\_/  \n-----------\n`);
+  d.add('请输入您的上胸围:');
+  d.prompt();
+  assert.deepEqual(seen(log), ['罩杯计算', '请输入您的上胸围:'], 'a prompt is read before it is answered');
+  // 8 5 Ctrl+D: the line is read without its end; Ctrl+D again: the end of
+  // input, on which the program takes 85 and asks the next question on the
+  // same line.
+  d.add('85');
+  d.prompt();
+  d.add('');
+  d.add('请输入您的下胸围:');
+  d.prompt();
+  assert.deepEqual(seen(log), ['罩杯计算', '请输入您的上胸围:85请输入您的下胸围:'], 'the prompt it waits at now');
+  d.add(`\n${table.join('\n')}\n国际标准为75.0A\n`);
+  assert.deepEqual(seen(log), ['罩杯计算', '请输入您的上胸围:85请输入您的下胸围:',
+    ['th:AA th:A', 'td:7.5cm td:15 cm'], '国际标准为75.0A']);
+  d.add(`${CLEAR}请输入`);
+  assert.deepEqual(seen(log), [], 'a clearing clears it; a line is read once it ends or is waited at');
+});
+
+test('the view: every line as written, the table as a table', () => {
+  const into = page();
+  const v = dialogue(into, { exact: true });
+  v.add(`old\n${CLEAR}■■■■罩杯计算■■■■\n  _\\_/  \n\n-----------\n请输入您的上胸`);
+  assert.deepEqual(seen(into), ['■■■■罩杯计算■■■■', '  _\\_/  ', '', '-----------', '请输入您的上胸'],
+    'the line being written is shown as it comes');
+  v.add('围:85\r\n| 7.5');
+  assert.deepEqual(seen(into).slice(-2), ['请输入您的上胸围:85', '| 7.5']);
+  v.add(`cm | 15 cm |\n${table.slice(1).join('\n')}\nn`);
+  assert.deepEqual(seen(into).slice(-2), [['th:7.5cm th:15 cm', 'td:AA td:A', 'td:7.5cm td:15 cm'], 'n'],
+    'rule lines are the borders of one table');
+  const cell = into.children.at(-2).rows[2].children[0];
+  assert.deepEqual(cell.children.map((c) => (typeof c === 'string' ? c : c.tag)), ['7.5', 'wbr', 'cm'],
+    'a cell may break before its unit');
+  v.add('\n');
+  assert.deepEqual(seen(into).slice(-2), [['th:7.5cm th:15 cm', 'td:AA td:A', 'td:7.5cm td:15 cm'], 'n'],
+    'nothing is shown of a line not begun');
+});
+
+test('the text of the screen since it was cleared, and a typed character taken back', () => {
+  const s = screenText();
+  s.write('old\n');
+  assert.equal(s.write(`${CLEAR}请输入您的上胸围:`), 0);
+  const at = s.write('８');
+  s.write('5');
+  assert.equal(s.text(), '请输入您的上胸围:８5');
+  s.erase(at + 1, '５');
+  assert.equal(s.text(), '请输入您的上胸围:８5', 'only what is there is taken back');
+  s.erase(at + 1, '5');
+  s.erase(at, '８');
+  s.write('\t\r\n');
+  assert.equal(s.text(), '请输入您的上胸围:\t\n');
+  s.write(`x${CLEAR}`);
+  assert.equal(s.text(), '');
+});
+
+test('the field\'s text as keys', () => {
+  const cases = [
+    ['', '85', '85'],
+    ['85', '855', '5'],
+    ['855', '85', '\x7f'],
+    ['8５', '85', '\x7f5'],
+    ['a😀b', 'a😀', '\x7f'],
+    ['a😀', 'a', '\x7f'],
+    ['75', '', '\x7f\x7f'],
+  ];
+  for (const [was, now, sent] of cases) assert.equal(keys(was, now), sent, JSON.stringify([was, now]));
+});
+
+test('a paste with line ends, as lines', () => {
+  const cases = [
+    [['', 0, 0, '90.5\r70.5\r'], { lines: ['90.5', '70.5'], rest: '' }],
+    [['', 0, 0, '85\r\n75\n'], { lines: ['85', '75'], rest: '' }],
+    [['', 0, 0, '85\n\n75'], { lines: ['85', ''], rest: '75' }],
+    [['8x', 1, 2, '5\ny'], { lines: ['85'], rest: 'y' }],
+    [['8', 1, 1, '5'], null],
+  ];
+  for (const [args, got] of cases) assert.deepEqual(pasted(...args), got, JSON.stringify(args));
 });

@@ -1,8 +1,11 @@
-// The dialogue as a screen reader reads it: the same lines the terminal
-// shows, as text in a live region (role="log"), one paragraph a line. The
-// banner's drawing and the rule lines are left out, runs of ■ and of hyphens
-// are dropped, and the reference table becomes a table of rows. A clearing
-// of the screen clears the log too, so it holds one pass, as the screen does.
+// The dialogue as text, in two forms: the live region that a screen reader
+// reads (role="log"), and the page's own view of the dialogue where the
+// terminal would draw it too small. Both hold one line a paragraph and the
+// reference table as a table of rows; a clearing of the screen clears them,
+// so that they hold one pass, as the screen does. The live region leaves out
+// the banner's drawing and the rule lines, and drops runs of ■ and of
+// hyphens; the view shows every line exactly as written, the table's rule
+// lines as its borders.
 
 const CLEAR = '\x1b[2J';
 // eslint-disable-next-line no-control-regex
@@ -25,10 +28,35 @@ export function cells(line) {
 
 const isRule = (line) => /^\+[-+]+\+\s*$/.test(line);
 
-// into: the live region's element. Returns { add(text), prompt() }: add takes
-// what the terminal shows (the program's output and the lines it read);
-// prompt() shows the line the program waits at, before it is ended.
-export function dialogue(into) {
+// What the screen shows since it was last cleared, as text without escape
+// sequences or carriage returns: the program's output and the echo of what
+// is typed. write(text) gives where the text begins, for erase(at, text) to
+// take it back, if it is still there.
+export function screenText() {
+  let text = '';
+  return {
+    text: () => text,
+    write(more) {
+      const at = more.lastIndexOf(CLEAR);
+      if (at >= 0) {
+        text = '';
+        more = more.slice(at + CLEAR.length);
+      }
+      const from = text.length;
+      text += plain(more).replace(/\r/g, '');
+      return from;
+    },
+    erase(at, what) {
+      if (text.startsWith(what, at)) text = text.slice(0, at) + text.slice(at + what.length);
+    },
+  };
+}
+
+// into: the element. Returns { add(text), prompt() }: add takes what the
+// terminal shows (the program's output and the lines it read); prompt() shows
+// the line the program waits at, before it is ended. exact: every line as
+// written (the view), and the line being written shown as it comes.
+export function dialogue(into, { exact = false } = {}) {
   const doc = into.ownerDocument;
   let partial = '';   // the line being written, not ended yet
   let open = null;    // the paragraph already shown for it (a prompt)
@@ -46,32 +74,33 @@ export function dialogue(into) {
       table = doc.createElement('table');
       into.append(table);
     }
+    if (!values) return;
     const tr = doc.createElement('tr');
     const head = table.rows.length === 0;
     for (const v of values) {
       const cell = doc.createElement(head ? 'th' : 'td');
       if (head) cell.scope = 'col';
-      cell.textContent = v;
+      // In the view, a cell too wide for a narrow screen breaks before its unit.
+      if (exact) cell.append(...v.split(/(?<=\d)(?=[a-z])/).flatMap((part, i) => (i ? [doc.createElement('wbr'), part] : [part])));
+      else cell.textContent = v;
       tr.append(cell);
     }
     table.append(tr);
   }
 
   function line(text) {
-    if (isRule(text)) return;
     const values = cells(text);
-    if (values) {
-      row(values);
+    if (values || isRule(text)) {
+      open?.remove();
+      open = null;
+      if (values || exact) row(values);
       return;
     }
     table = null;
-    const said = readable(text);
-    if (open) {
-      if (said) open.textContent = said;
-      else open.remove();
-    } else if (said) {
-      paragraph(said);
-    }
+    const said = exact ? text : readable(text);
+    if (open && (said || exact)) open.textContent = said;
+    else if (open) open.remove();
+    else if (said || exact) paragraph(said);
     open = null;
   }
 
@@ -88,7 +117,9 @@ export function dialogue(into) {
       const parts = (partial + plain(text).replace(/\r/g, '')).split('\n');
       partial = parts.pop();
       for (const l of parts) line(l);
-      if (open) open.textContent = readable(partial) || open.textContent;
+      if (exact && partial) (open ??= paragraph('')).textContent = partial;
+      else if (exact) open = open?.remove() ?? null;
+      else if (open) open.textContent = readable(partial) || open.textContent;
     },
     prompt() {
       const said = readable(partial);

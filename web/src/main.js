@@ -1,31 +1,23 @@
-// The page: cupsize.wasm in a terminal. The program is the very one that runs
-// in a console; here its standard streams are the terminal below, through the
-// line discipline, and a small WASI host.
-import { Terminal } from '@xterm/xterm';
-import { FitAddon } from '@xterm/addon-fit';
-import '@xterm/xterm/css/xterm.css';
+// The page: cupsize.wasm, the very program that runs in a console, with its
+// standard streams on the screen through the line discipline and a small
+// WASI host. Where the box holds the reference table's 59 columns at a
+// readable size (desktops, tablets, phones held sideways) the screen is a
+// terminal, xterm.js, loaded then from term.js; elsewhere it is the page's
+// own text (the view), which shows the same lines and needs no terminal, so
+// that on a phone the first prompt waits for nothing.
 import * as Asyncify from 'asyncify-wasm';
 import program from 'cupsize.wasm';
 import { discipline, Interrupted } from './line.js';
-import { dialogue, plain } from './log.js';
+import { dialogue, plain, screenText } from './log.js';
+import { keys, pasted } from './field.js';
 import { wasi, Exit } from './wasi.js';
-import { fontFor } from './size.js';
+import { FONT, READABLE } from './font.js';
+import { TABLE_COLS } from './size.js';
 
-const term = new Terminal({
-  convertEol: true,
-  cursorBlink: true,
-  fontSize: 15,
-  // Latin monospace fonts first, which draw the banner's ■ in one cell; the
-  // Chinese text falls back to a CJK font, two cells a character.
-  fontFamily:
-    "'DejaVu Sans Mono', Menlo, Consolas, 'Liberation Mono', 'Noto Sans Mono CJK SC', " +
-    "'Source Han Mono SC', 'Sarasa Mono SC', 'Microsoft YaHei Mono', 'PingFang SC', " +
-    "'Noto Sans CJK SC', monospace",
-});
-const fit = new FitAddon();
-term.loadAddon(fit);
 const root = document.documentElement;
+const scroller = document.getElementById('scroller');
 const screen = document.getElementById('terminal');
+const viewBox = document.getElementById('view');
 const status = document.getElementById('status');
 const restart = document.getElementById('restart');
 const form = document.getElementById('answer');
@@ -33,99 +25,143 @@ const field = document.getElementById('field');
 const label = document.getElementById('field-label');
 const yesno = document.getElementById('yesno');
 const spoken = dialogue(document.getElementById('log'));
-term.open(screen);
+const shown = screenText();
+const view = dialogue(viewBox, { exact: true });
+viewBox.style.fontFamily = FONT;
 
-// Everything goes to the terminal through one queue, each write once the one
-// before has been shown: the program's output, the echo, the erasing and the
-// resizing, which read the cursor as the writes before them left it.
-let queue = Promise.resolve();
-function show(data) {
-  queue = queue.then(() => new Promise((ok) => term.write(typeof data === 'function' ? data() : data, ok)));
+let mode = '';      // which screen shows the dialogue: 'text', 'terminal', or '' while that loads
+let term = null;    // the terminal, once loaded
+let loading = null; // the promise of it
+let input = null;   // the line discipline of the program that runs
+
+// Everything shown goes to the text of the screen, and to the screens; a
+// typed character also knows where it is in each, to be taken back.
+function write(text) {
+  const at = shown.write(text);
+  if (mode === 'text') {
+    view.add(text);
+    viewBox.scrollTop = viewBox.scrollHeight;
+  }
+  return at;
+}
+function echo(text) {
+  return { text, at: write(text), cell: term?.echo(text) };
+}
+function erase(typed) {
+  shown.erase(typed.at, typed.text);
+  if (mode === 'text') redraw();
+  if (typed.cell) term.erase(typed.cell);
+}
+function redraw() {
+  view.add(`\x1b[2J${shown.text()}`);
+  viewBox.scrollTop = viewBox.scrollHeight;
 }
 
 // For whoever wants to look (the tests do): the last of what the program wrote
-// and of what it read, at most limit characters of each, the terminal's
-// columns, and a promise that the terminal has shown everything so far.
+// and of what it read, at most limit characters of each, which screen shows
+// the dialogue, the terminal's columns, and a promise that the screen has
+// shown everything so far.
 const limit = 16384;
 const keep = (text, more) => (text + more).slice(-limit);
 window.cupsize = {
   limit,
   output: '',
   input: '',
-  cols: () => term.cols,
-  shown: () => queue.then(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)))),
+  view: () => mode,
+  cols: () => term?.cols(),
+  shown: async () => {
+    await loading;
+    await term?.shown();
+    await new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)));
+  },
 };
 
-// Where the cursor is, counted from the top of the whole buffer.
-function cursor() {
-  const b = term.buffer.active;
-  return { x: b.cursorX, y: b.baseY + b.cursorY };
+// Shows the view ('text') or the terminal; the keys stay where they went, in
+// the field or the terminal as the new screen takes them.
+function use(next) {
+  if (mode === next) return;
+  const focused = document.activeElement;  // before what hides it loses it
+  mode = next;
+  document.body.dataset.view = next;
+  if (next === 'text') redraw();
+  choose(focused);
 }
 
-// Echo of a typed character, which knows the cells it took once shown: one,
-// two for a wide character, up to the next tab stop for a Tab, and the cell
-// left empty at the end of a row when a wide one wraps.
-function echo(text) {
-  const typed = { text, from: null, to: null };
-  show(() => {
-    typed.from = cursor();
-    return text;
-  });
-  show(() => {
-    typed.to = cursor();
-    return '';
-  });
-  return typed;
+// The terminal, from term.js; where it cannot be had (offline before it was
+// kept), the view stays.
+function load() {
+  loading ??= new Promise((ok, fail) => {
+    const s = document.createElement('script');
+    s.src = 'term.js';
+    s.onload = ok;
+    s.onerror = () => fail(new Error('term.js did not load'));
+    document.head.append(s);
+  }).then(
+    () => {
+      const start = () => {
+        term = window.cupsizeTerminal.terminal(screen);
+        term.show(shown.text());
+        term.onData((data) => input && input.input(data));
+        term.textarea.addEventListener('focus', () => usesField() && input && field.focus());
+        if (prompt) term.textarea.setAttribute('aria-label', prompt);
+      };
+      // What is typed so far is typed again, where the terminal echoes it too.
+      if (input) input.redraw(start);
+      else start();
+      fitNow();
+      if (!usesField() && input && !document.activeElement?.closest('button, input')) term.focus();
+    },
+    (e) => {
+      console.warn(e.message);
+      narrowest = Infinity;
+      use('text');
+    },
+  );
 }
 
-// Blanks the cells a typed character took, and leaves the cursor where the
-// character began.
-function erase(typed) {
-  show(() => {
-    const { to } = typed;
-    // A cursor past the last column writes at the start of the next row.
-    const from = typed.from.x < term.cols ? typed.from : { x: 0, y: typed.from.y + 1 };
-    const row = from.y - term.buffer.active.baseY;
-    if (row < 0) return '';  // scrolled out of the screen's reach
-    const back = `\x1b[${row + 1};${from.x + 1}H`;
-    return back + ' '.repeat(Math.max(0, (to.y - from.y) * term.cols + to.x - from.x)) + back;
-  });
+// Whether the box holds the table's columns at a readable size: as the page
+// measures the terminal's font before the terminal is there, and once it is,
+// as it fits (narrowest: the widest box where it did not).
+const pen = document.createElement('canvas').getContext('2d');
+pen.font = `${READABLE}px ${FONT}`;
+const table = pen.measureText('W'.repeat(TABLE_COLS + 2)).width;  // and the scroll bar
+let narrowest = 0;
+function wide() {
+  const width = screen.clientWidth || viewBox.clientWidth;
+  return width > narrowest && table <= width;
 }
 
-// The size of the terminal: the font that fits, then as many columns and rows
-// as its box holds. A change of columns reflows the screen, so what is typed
-// of the line is taken off first and typed again after.
-let input = null;
-let measured = '';  // the box the font was chosen for
+// The size of the page, as tall as what is visible of it, and of the screen:
+// the font that fits, then as many columns and rows as its box holds. A
+// change of columns reflows the screen, so what is typed of the line is taken
+// off first and typed again after.
 function fitNow() {
   const visible = window.visualViewport ? visualViewport.height * visualViewport.scale : innerHeight;
   root.style.setProperty('--app-height', `${Math.floor(visible)}px`);
   // Where a keyboard pushed the visible part down, not where a zoom moved it.
   const top = window.visualViewport && Math.abs(visualViewport.scale - 1) < 0.01 ? visualViewport.offsetTop : 0;
   root.style.setProperty('--app-top', `${Math.floor(top)}px`);
+  if (!wide()) {
+    use('text');
+    viewBox.scrollTop = viewBox.scrollHeight;
+    return;
+  }
+  if (!term) {
+    load();
+    return;
+  }
+  use('terminal');
   // The rows count as if no keyboard covered the page, so that opening one
   // changes the rows, not the font.
-  const hidden = Math.max(0, Math.floor(innerHeight - visible));
-  const box = `${screen.clientWidth}x${screen.clientHeight + hidden}`;
-  if (box !== measured) {
-    measured = box;
-    term.options.fontSize = fontFor((px) => {
-      if (term.options.fontSize !== px) term.options.fontSize = px;
-      const d = fit.proposeDimensions();
-      // The cell's height, as the fit itself reads it.
-      const cell = term._core._renderService.dimensions.css.cell.height;
-      return d && cell ? { cols: d.cols, rows: Math.floor((screen.clientHeight + hidden) / cell) } : null;
-    });
+  const { px, resize, reflows } = term.fitted(Math.max(0, Math.floor(innerHeight - visible)));
+  if (px < READABLE) {
+    narrowest = screen.clientWidth;
+    use('text');
+  } else if (resize && input && reflows) {
+    input.redraw(resize);
+  } else if (resize) {
+    resize();
   }
-  const d = fit.proposeDimensions();
-  if (!d || (d.cols === term.cols && d.rows === term.rows)) return;
-  const resize = () =>
-    show(() => {
-      term.resize(d.cols, d.rows);
-      return '';
-    });
-  if (input && d.cols !== term.cols) input.redraw(resize);
-  else resize();
 }
 let fitting = false;
 function refit() {
@@ -136,34 +172,36 @@ function refit() {
     fitNow();
   });
 }
-new ResizeObserver(refit).observe(screen);
+new ResizeObserver(refit).observe(scroller);
 window.addEventListener('resize', refit);
 window.visualViewport?.addEventListener('resize', refit);
 window.visualViewport?.addEventListener('scroll', refit);
-// The first size before the first output, so that nothing needs reflowing.
-fitNow();
 
-// Typing: on a touch screen into a real text field below the terminal, whose
-// keyboard, composition, autocorrection and paste are the browser's own; with
-// a mouse and keyboard into the terminal itself, as in a console.
+// Typing: into a real text field below the screen on a touch screen, or
+// where the screen is the view; its keyboard, composition, autocorrection and
+// paste are the browser's own. With a mouse and keyboard, into the terminal
+// itself, as in a console.
 const touch = window.matchMedia('(pointer: coarse)');
-let echoed = '';  // what of the field's text the terminal shows
-const usesField = () => touch.matches;
+let echoed = '';  // what of the field's text the screen shows
+const usesField = () => touch.matches || mode === 'text';
 
-function choose() {
+function choose(focused = document.activeElement) {
   const on = usesField();
   document.body.dataset.typing = on ? 'field' : 'terminal';
-  term.textarea.setAttribute('inputmode', on ? 'none' : 'text');
-  term.textarea.tabIndex = on ? -1 : 0;
+  if (term) {
+    term.textarea.setAttribute('inputmode', on ? 'none' : 'text');
+    term.textarea.tabIndex = on ? -1 : 0;
+  }
   form.hidden = !on || !input;
   field.value = echoed = on && input ? input.typed() : '';
+  if (input && focused === term?.textarea && on) field.focus();
+  else if (input && focused === field && !on) term?.focus();
 }
-touch.addEventListener('change', choose);
+touch.addEventListener('change', () => choose());
 
-// A tap on the terminal types into the field on a touch screen, and into the
+// A tap on the screen types into the field where it is shown, and into the
 // terminal otherwise.
-screen.addEventListener('click', () => (usesField() ? field.focus() : term.focus()));
-term.textarea.addEventListener('focus', () => usesField() && input && field.focus());
+scroller.addEventListener('click', () => (usesField() ? field.focus() : term?.focus()));
 
 // The field's text, as the line discipline takes it: what changed since the
 // last time is taken back and typed again, by characters.
@@ -172,11 +210,7 @@ function sync() {
   const value = field.value.replace(/[\x00-\x08\x0a-\x1f\x7f]/g, '');
   if (value !== field.value) field.value = value;
   if (!input) return;
-  const was = [...echoed];
-  const now = [...value];
-  let same = 0;
-  while (same < was.length && same < now.length && was[same] === now[same]) same++;
-  input.input('\x7f'.repeat(was.length - same) + now.slice(same).join(''));
+  input.input(keys(echoed, value));
   echoed = value;
 }
 
@@ -210,17 +244,14 @@ field.addEventListener('keydown', (e) => {
 });
 // Text with line ends: each line is sent as if typed and ended with Enter.
 field.addEventListener('paste', (e) => {
-  const text = e.clipboardData?.getData('text/plain') ?? '';
-  if (!/[\r\n]/.test(text)) return;
+  const got = pasted(field.value, field.selectionStart, field.selectionEnd, e.clipboardData?.getData('text/plain') ?? '');
+  if (!got) return;
   e.preventDefault();
-  const v = field.value;
-  const lines = (v.slice(0, field.selectionStart) + text + v.slice(field.selectionEnd)).split(/\r\n|\r|\n/);
-  const last = lines.pop();
-  for (const l of lines) {
+  for (const l of got.lines) {
     field.value = l;
     send('\r');
   }
-  field.value = last;
+  field.value = got.rest;
   sync();
 });
 
@@ -233,13 +264,11 @@ function asked(text) {
   prompt = text;
   const question = /\(y\/n\)\s*$/.test(text);
   label.textContent = text;
-  term.textarea.setAttribute('aria-label', text);
+  term?.textarea.setAttribute('aria-label', text);
   field.inputMode = question ? 'text' : 'decimal';
   field.enterKeyHint = question ? 'done' : 'next';
   yesno.hidden = !question;
 }
-
-term.onData((data) => input && input.input(data));
 
 async function run() {
   status.textContent = '程序运行中';
@@ -273,14 +302,15 @@ async function run() {
       const end = text.lastIndexOf('\n');
       line = end < 0 ? line + plain(text) : plain(text.slice(end + 1));
       fresh = true;
-      show(bytes);
+      write(text);
+      term?.show(text);
     },
   });
   let code;
   try {
-    ({ instance } = await Asyncify.instantiate(program, { wasi_snapshot_preview1: host }));
+    ({ instance } = await Asyncify.instantiate(await program, { wasi_snapshot_preview1: host }));
     if (usesField()) field.focus();
-    else term.focus();
+    else term?.focus();
     await instance.exports._start();
     code = 0;
   } catch (e) {
@@ -295,19 +325,28 @@ async function run() {
   input = null;
   prompt = '';
   choose();
-  show(() => {
+  const end = () => {
     status.textContent = `程序已结束，退出状态为 ${code}`;
     status.dataset.exit = String(code);
     restart.disabled = false;
     restart.focus();
-    return '';
-  });
+  };
+  if (term) {
+    term.show(() => {
+      end();
+      return '';
+    });
+  } else {
+    end();
+  }
 }
 
 // The button is enabled only once the program has ended.
 restart.addEventListener('click', () => {
-  term.reset();
+  term?.reset();
   run();
 });
 
+// The first size before the first output, so that nothing needs reflowing.
+fitNow();
 run();
