@@ -15,17 +15,22 @@ if(WIN32)
   install(TARGETS cupsize RUNTIME DESTINATION .)
   install(FILES README.md LICENSE DESTINATION .)
 else()
-  # The manual pages, English and Chinese, with the version filled in and
-  # gzipped as Debian wants them (man reads them either way).
+  # The manual pages, English and Chinese, and the changelog, with the
+  # version and the source's date filled in (cmake/dated.cmake, run at every
+  # build, so that a new commit dates them anew), and gzipped as Debian wants
+  # them (man reads them either way).
   set(man ${CMAKE_BINARY_DIR}/man)
-  configure_file(doc/cupsize.1.in ${man}/cupsize.1 @ONLY)
-  configure_file(doc/cupsize.zh_CN.1.in ${man}/zh_CN/cupsize.1 @ONLY)
-  configure_file(doc/changelog.in ${man}/changelog @ONLY)
+  set(dated ${man}/cupsize.1 ${man}/zh_CN/cupsize.1 ${man}/changelog)
+  add_custom_target(dated
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DOUT=${man}
+            -DPROJECT_VERSION=${PROJECT_VERSION} -DCUPSIZE_MAINTAINER=${CUPSIZE_MAINTAINER}
+            -P ${CMAKE_SOURCE_DIR}/cmake/dated.cmake
+    BYPRODUCTS ${dated} VERBATIM)
   find_program(GZIP gzip REQUIRED)
   set(gzipped ${man}/cupsize.1.gz ${man}/zh_CN/cupsize.1.gz ${man}/changelog.gz)
   add_custom_command(OUTPUT ${gzipped}
-    COMMAND ${GZIP} -9nkf ${man}/cupsize.1 ${man}/zh_CN/cupsize.1 ${man}/changelog
-    DEPENDS ${man}/cupsize.1 ${man}/zh_CN/cupsize.1 ${man}/changelog)
+    COMMAND ${GZIP} -9nkf ${dated}
+    DEPENDS ${dated} dated VERBATIM)
   add_custom_target(man ALL DEPENDS ${gzipped})
 
   install(TARGETS cupsize RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -36,56 +41,54 @@ else()
   install(FILES doc/copyright LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
+# The .deb and .rpm of the Linux build, by CPack; tools/package.sh packs the
+# tarballs and zips itself, from `cmake --install`.
+if(WIN32 OR CUPSIZE_PORTABLE)
+  return()
+endif()
+set(CPACK_GENERATOR DEB RPM)
 set(CPACK_PACKAGE_NAME cupsize)
 set(CPACK_PACKAGE_VENDOR "cupsize developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "bra size from bust and under-bust girth, in a console")
 set(CPACK_PACKAGE_CONTACT "${CUPSIZE_MAINTAINER}")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_FILE_NAME_SEPARATOR "_")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The program is stripped when it is linked (CUPSIZE_STRIP), so that what
 # the packages hold is the file whose tests passed.
 set(CPACK_STRIP_FILES OFF)
+# The staged files take one time and plain modes before they are packed.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/normalise.cmake)
+set(CPACK_CUPSIZE_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 string(CONCAT cupsize_description
   "You type the bust girth and the under-bust girth in centimetres; it answers\n"
   "with the size in the international notation (75.0A) and as an inch band\n"
   "(34A), then a short reference sheet and a table of the cups. The screen\n"
   "text is Simplified Chinese; answers may use full-width digits.")
 
-# The machine in the archives' names: x86_64, aarch64, armhf, i686.
-if(NOT CUPSIZE_MACHINE)
-  set(CUPSIZE_MACHINE ${CMAKE_SYSTEM_PROCESSOR})
-endif()
-if(WIN32)
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME "cupsize_${PROJECT_VERSION}_windows_${CUPSIZE_MACHINE}")
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-elseif(CUPSIZE_PORTABLE)
-  set(CPACK_GENERATOR TGZ)
-  set(CPACK_PACKAGE_FILE_NAME "cupsize_${PROJECT_VERSION}")
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-else()
-  set(CPACK_GENERATOR DEB RPM)
-  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CUPSIZE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${cupsize_description}")
 
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CUPSIZE_MAINTAINER}")
-  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${cupsize_description}")
-
-  set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
-  set(CPACK_RPM_PACKAGE_RELEASE 1)
-  set(CPACK_RPM_PACKAGE_LICENSE MIT)
-  set(CPACK_RPM_PACKAGE_GROUP "Applications/Productivity")
-  set(CPACK_RPM_PACKAGE_SUMMARY "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}")
-  set(CPACK_RPM_PACKAGE_DESCRIPTION "${cupsize_description}")
-  set(CPACK_RPM_PACKAGE_URL "")
-  # rpmbuild would strip the program again after installing it, and so
-  # change the file that passed the tests.
-  set(CPACK_RPM_SPEC_MORE_DEFINE "%global __os_install_post %{nil}")
-  # Folders that the system's own packages own.
-  set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
-      /usr/share/man /usr/share/man/man1 /usr/share/man/zh_CN /usr/share/man/zh_CN/man1)
-endif()
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_GROUP "Applications/Productivity")
+set(CPACK_RPM_PACKAGE_SUMMARY "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${cupsize_description}")
+set(CPACK_RPM_PACKAGE_URL "")
+# rpmbuild would strip the program again after installing it, and so change
+# the file that passed the tests. The build time is SOURCE_DATE_EPOCH, no
+# file is newer, and the build host is a fixed name, not this machine's.
+string(CONCAT CPACK_RPM_SPEC_MORE_DEFINE
+  "%global __os_install_post %{nil}\n"
+  "%global use_source_date_epoch_as_buildtime 1\n"
+  "%global clamp_mtime_to_source_date_epoch 1\n"
+  "%global _buildhost cupsize\n")
+# Folders that the system's own packages own.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+    /usr/share/man /usr/share/man/man1 /usr/share/man/zh_CN /usr/share/man/zh_CN/man1)
 include(CPack)

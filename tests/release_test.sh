@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks what make package made in build/: the .deb passes lintian, the .rpm
-# lists its files, each tarball holds the static program for its machine (the
-# x86-64 one runs in an empty root), each Windows program carries its version
-# resource, the checksums verify, and make package's check refuses a file
-# that is not the one whose tests passed.
+# lists its files, each tarball and zip holds exactly its files (no more),
+# each tarball's program is the static one for its machine (the x86-64 one
+# runs in an empty root), each Windows program carries its version resource,
+# the checksums verify, the .buildinfo names the tools, and make package's
+# check refuses a file that is not the one whose tests passed.
 #   tests/release_test.sh [VERSION]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +14,14 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+# exactly ARCHIVE DIR FILE...: the files under DIR, unpacked from ARCHIVE, are
+# the FILEs and no others.
+exactly() {
+  local archive=$1 dir=$2
+  shift 2
+  diff <(printf '%s\n' "$@" | LC_ALL=C sort) <(cd "$dir" && find . -type f -printf '%P\n' | LC_ALL=C sort) \
+    > "$tmp/diff" || fail "$archive does not hold exactly its files (<: lacks, >: has besides): $(cat "$tmp/diff")"
+}
 
 deb=$build/cupsize_${version}_amd64.deb
 out=$(lintian --fail-on error,warning "$deb" 2>&1 | grep -v '^running with root privileges' || true)
@@ -36,10 +45,8 @@ for m in "x86_64:x86-64" "aarch64:ARM aarch64" "armhf:ARM, EABI5" "i686:Intel 80
   mkdir "$tmp/tar"
   tar -xzf "$tarball" -C "$tmp/tar"
   top=$tmp/tar/cupsize_$version
-  for f in bin/cupsize share/man/man1/cupsize.1.gz share/man/zh_CN/man1/cupsize.1.gz \
-    share/doc/cupsize/README.md share/doc/cupsize/LICENSE; do
-    [ -f "$top/$f" ] || fail "$tarball lacks cupsize_$version/$f"
-  done
+  exactly "$tarball" "$tmp/tar" "cupsize_$version/"{bin/cupsize,share/man/man1/cupsize.1.gz} \
+    "cupsize_$version/"{share/man/zh_CN/man1/cupsize.1.gz,share/doc/cupsize/{README.md,LICENSE,copyright,changelog.gz}}
   kind=$(file -b "$top/bin/cupsize")
   case $kind in
     *"${m#*:}"*static*) ;;
@@ -58,7 +65,7 @@ for m in "x86_64:x86-64" "i686:Intel 80386"; do
   zips+=("$zip")
   rm -rf "$tmp/win"
   unzip -q "$zip" -d "$tmp/win"
-  for f in cupsize.exe README.md LICENSE; do [ -f "$tmp/win/$f" ] || fail "$zip lacks $f"; done
+  exactly "$zip" "$tmp/win" cupsize.exe README.md LICENSE
   kind=$(file -b "$tmp/win/cupsize.exe")
   case $kind in
     *"${m#*:}"*) ;;
@@ -69,7 +76,11 @@ done
 
 web=$build/cupsize_${version}_web.zip
 unzip -q "$web" -d "$tmp/web"
-for f in index.html app.js term.js sw.js manifest.webmanifest icon-512.png LICENSE; do [ -f "$tmp/web/$f" ] || fail "$web lacks $f"; done
+# The page, its licences and icons, and each text file beside its gzip and
+# brotli forms (for a server that sends them as they are).
+exactly "$web" "$tmp/web" LICENSE app.js.LEGAL.txt term.css.LEGAL.txt term.js.LEGAL.txt apple-touch-icon.png \
+  icon-192.png icon-512.png icon-maskable-512.png \
+  {app.js,term.js,icon.svg,index.html,manifest.webmanifest,sw.js}{,.br,.gz}
 
 # make package's check: a program with one byte more is not the tested one.
 cp "$build/portable/cupsize" "$tmp/changed"
@@ -84,6 +95,19 @@ fi
 for f in "$deb" "$rpm" "${tarballs[@]}" "${zips[@]}" "$web"; do
   grep -q " $(basename "$f")\$" "$build/SHA256SUMS" || fail "SHA256SUMS lacks $(basename "$f")"
 done
+
+# The .buildinfo: the commit, the date and the tools, and the checksums again.
+buildinfo=$build/cupsize_$version.buildinfo
+for field in Version Commit Source-Date-Epoch Build-Distribution Node.js npm-Lock-Sha256 \
+  Installed-Build-Depends Checksums-Sha256; do
+  grep -q "^$field:" "$buildinfo" || fail "$buildinfo has no $field"
+done
+for tool in g++ g++-mingw-w64-x86-64-posix clang lld binaryen; do
+  grep -q "^ $tool\(-[0-9][0-9]*\)\? (= " "$buildinfo" || fail "$buildinfo does not name $tool's version"
+done
+while read -r sum name; do
+  grep -q "^ $sum [0-9]* $name\$" "$buildinfo" || fail "$buildinfo has not $name's checksum"
+done < "$build/SHA256SUMS"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed"

@@ -48,14 +48,16 @@ for need in node:nodejs npm:npm wasm-opt:binaryen rsvg-convert:librsvg2-bin; do
 done
 
 # What the page is made from: when none of it has changed since the page in
-# OUT_DIR was built, that page stands (the bundle takes half a minute).
+# OUT_DIR was built, that page stands (the bundle takes half a minute). The
+# note of it is kept beside OUT_DIR, as OUT_DIR.inputs: every file in OUT_DIR
+# is the page's, and ships.
 inputs=$({
   cat "$wasm"
   echo "$version"
   find "$root/web" -path "$root/web/node_modules" -prune -o -type f -print | LC_ALL=C sort | xargs cat
   cat "$root/LICENSE" "$0" "$root/tools/npm-deps.sh"
 } | sha256sum)
-if [ -f "$out/index.html" ] && [ "$(cat "$out/.inputs" 2> /dev/null)" = "$inputs" ] &&
+if [ -f "$out/index.html" ] && [ "$(cat "$out.inputs" 2> /dev/null)" = "$inputs" ] &&
   cmp -s "$root/web/package-lock.json" "$CUPSIZE_WEB_DEPS/node_modules/.installed-lock.json"; then
   exit 0
 fi
@@ -81,4 +83,4 @@ wasm-opt --strip-debug --strip-producers --asyncify \
   --pass-arg=asyncify-ignore-indirect -Oz \
   "$wasm" -o "$work/cupsize.wasm"
 node "$root/web/build.mjs" "$work/cupsize.wasm" "$out" "$version"
-echo "$inputs" > "$out/.inputs"
+echo "$inputs" > "$out.inputs"

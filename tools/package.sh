@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
-# Every release artifact, into build/, packed from the very files whose tests
-# passed (make test records their SHA-256, see tools/tested.py):
-#   the .deb and .rpm            build/host/cupsize
+# Every release artifact, into OUT (build/ unless given), packed from the very
+# files whose tests passed (make test records their SHA-256, see
+# tools/tested.py):
+#   the .deb and .rpm            build/host/cupsize, by CPack
 #   cupsize_V_linux_M.tar.gz     build/<preset>/cupsize, for each machine M
 #   cupsize_V_windows_M.zip      build/<preset>/cupsize.exe
 #   cupsize_V_web.zip            build/web
-# and SHA256SUMS over them all. A file whose hash is not the one recorded is
-# refused, and then nothing is packed. After packing, the program inside each
-# package is checked against the record again.
-#   tools/package.sh
+# then SHA256SUMS over them all, and cupsize_V.buildinfo: the commit, and the
+# tools and versions they were built with. A file whose hash is not the one
+# recorded is refused, and then nothing is packed. After packing, the program
+# inside each package is checked against the record again.
+# The same files give the same bytes whenever and wherever they are packed:
+# every time in an artifact is tools/source-date.sh's, and nothing is taken
+# from the umask, the time zone, the locale, the user or the order of a
+# folder (doc/HACKING.md, "Reproducible builds").
+#   tools/package.sh [OUT]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+out=${1:-build}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
 version=$(tools/version.sh)
 record=build/host
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+SOURCE_DATE_EPOCH=$(tools/source-date.sh)
+export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
+umask 022
 
 # preset, the tested file, the artifact, the program's path inside it.
 artifacts=(
@@ -45,68 +57,108 @@ if [ "$refused" -ne 0 ]; then
   exit 1
 fi
 
-echo "== packing"
-# The installable packages and archives, by CPack in each preset's build.
-pack() {
-  local dir=$1
-  rm -f "$dir"/cupsize[_-]*.{deb,rpm,tar.gz,zip}
-  (cd "$dir" && cpack > "$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; exit 1; }
+echo "== packing, dated $(date -d "@$SOURCE_DATE_EPOCH" -R)"
+# quiet COMMAND...: runs it, showing its output only if it fails.
+quiet() {
+  "$@" > "$work/log" 2>&1 || { cat "$work/log"; return 1; }
 }
-for preset in $(printf '%s\n' "${artifacts[@]}" | awk '$1 != "web" && !seen[$1]++ {print $1}'); do
-  pack "build/$preset"
-done
-# Each artifact is the one package of its kind that CPack made in its preset's build.
+# zipdir OUT DIR: every file under DIR, in the order of their names, each dated
+# SOURCE_DATE_EPOCH, with a plain mode and no extra fields.
+zipdir() {
+  python3 - "$1" "$2" << 'EOF'
+import os, sys, time, zipfile
+out, top = sys.argv[1:]
+when = time.gmtime(int(os.environ["SOURCE_DATE_EPOCH"]))[:6]
+names = sorted(os.path.relpath(os.path.join(d, f), top) for d, _, fs in os.walk(top) for f in fs)
+with zipfile.ZipFile(out, "w") as z:
+    for name in names:
+        path = os.path.join(top, name)
+        info = zipfile.ZipInfo(name, when)
+        info.create_system = 3
+        info.external_attr = (0o100755 if os.access(path, os.X_OK) else 0o100644) << 16
+        info.compress_type = zipfile.ZIP_DEFLATED
+        with open(path, "rb") as f:
+            z.writestr(info, f.read(), compresslevel=9)
+EOF
+}
 for a in "${artifacts[@]}"; do
   read -r preset _ artifact _ <<< "$a"
-  [ "$preset" = web ] && continue
-  kind=${artifact##*.}
-  [[ $artifact == *.tar.gz ]] && kind=tar.gz
-  made=(build/"$preset"/cupsize[_-]*."$kind")
-  [ "${#made[@]}" -eq 1 ] && [ -e "${made[0]}" ] ||
-    { echo "build/$preset: not one .$kind package from CPack, but: ${made[*]}"; exit 1; }
-  cp "${made[0]}" "build/$artifact"
+  stage=$work/stage/$artifact
+  case $artifact in
+    *.deb | *.rpm)
+      # Both from one run of CPack, which dates and normalises what it
+      # staged (cmake/normalise.cmake).
+      if [ ! -d "$work/cpack" ]; then
+        quiet cmake --build build/host --target man
+        (cd build/host && quiet cpack -B "$work/cpack")
+      fi
+      cp "$work/cpack/$artifact" "$out/$artifact" ;;
+    *.tar.gz)
+      quiet cmake --build "build/$preset" --target man
+      quiet cmake --install "build/$preset" --prefix "$stage/cupsize_$version"
+      cmake -DDIR="$stage" -DSOURCE="$PWD" -P cmake/normalise.cmake
+      tar -C "$stage" --sort=name --format=gnu --owner=0 --group=0 --numeric-owner \
+        -cf - "cupsize_$version" | gzip -9n > "$out/$artifact" ;;
+    *_web.zip) zipdir "$out/$artifact" build/web ;;
+    *.zip)
+      quiet cmake --install "build/$preset" --prefix "$stage"
+      zipdir "$out/$artifact" "$stage" ;;
+  esac
 done
-# The web page: every file of build/web, as it is.
-rm -f build/cupsize_"${version}"_web.zip
-python3 - "build/cupsize_${version}_web.zip" build/web << 'EOF'
-import os, sys, zipfile
-with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
-    for top, dirs, files in os.walk(sys.argv[2]):
-        dirs.sort()
-        for name in sorted(files):
-            full = os.path.join(top, name)
-            z.write(full, os.path.relpath(full, sys.argv[2]))
-EOF
 
 echo "== the programs inside the packages, against the same hashes"
 for a in "${artifacts[@]}"; do
   read -r preset file artifact inside <<< "$a"
-  out=$work/$artifact
-  mkdir -p "$out"
+  unpacked=$work/unpacked/$artifact
+  mkdir -p "$unpacked"
   case $artifact in
     *.rpm)
       # rpm lists each file's SHA-256 itself.
-      got=$(rpm -qp --dump "build/$artifact" | awk -v f="$inside" '$1 == f {print $4}')
+      got=$(rpm -qp --dump "$out/$artifact" | awk -v f="$inside" '$1 == f {print $4}')
       want=$(cut -d' ' -f1 "$record/tested/$preset.sha256")
       [ "$got" = "$want" ] ||
-        { echo "REFUSED: build/$artifact holds $inside with SHA-256 '$got', not $want"; exit 1; }
-      echo "build/$artifact: holds $file, as tested"
+        { echo "REFUSED: $artifact holds $inside with SHA-256 '$got', not $want"; exit 1; }
+      echo "$artifact: holds $file, as tested"
       continue ;;
-    *.deb) dpkg-deb --fsys-tarfile "build/$artifact" | tar -x -C "$out" "$inside" ;;
-    *.tar.gz) tar -xzf "build/$artifact" -C "$out" "$inside" ;;
-    *.zip) unzip -q "build/$artifact" -d "$out" ;;
+    *.deb) dpkg-deb --fsys-tarfile "$out/$artifact" | tar -x -C "$unpacked" "$inside" ;;
+    *.tar.gz) tar -xzf "$out/$artifact" -C "$unpacked" "$inside" ;;
+    *.zip) unzip -q "$out/$artifact" -d "$unpacked" ;;
   esac
-  python3 tools/tested.py check "$record" "$preset" "$out/$inside" > "$work/check" ||
-    { cat "$work/check"; echo "REFUSED: build/$artifact holds another file than $file"; exit 1; }
-  echo "build/$artifact: holds $file, as tested"
+  python3 tools/tested.py check "$record" "$preset" "$unpacked/$inside" > "$work/check" ||
+    { cat "$work/check"; echo "REFUSED: $artifact holds another file than $file"; exit 1; }
+  echo "$artifact: holds $file, as tested"
 done
 
-cd build
 names=()
 for a in "${artifacts[@]}"; do
   read -r _ _ artifact _ <<< "$a"
   names+=("$artifact")
 done
-sha256sum "${names[@]}" > SHA256SUMS
-echo "== build/SHA256SUMS"
-cat SHA256SUMS
+(cd "$out" && sha256sum "${names[@]}") > "$out/SHA256SUMS"
+
+# What the artifacts were built with, after the manner of Debian's .buildinfo:
+# a rebuild with the same tools gives the same bytes.
+{
+  echo "Format: 1.0"
+  echo "Source: cupsize"
+  echo "Version: $version"
+  echo "Commit: $(git rev-parse HEAD 2> /dev/null || echo unknown)"
+  echo "Source-Date-Epoch: $SOURCE_DATE_EPOCH"
+  echo "Build-Distribution: $(sed -n 's/^PRETTY_NAME="\(.*\)"$/\1/p' /etc/os-release), $(cat /etc/debian_version)"
+  echo "Build-Architecture: $(dpkg --print-architecture)"
+  echo "Node.js: $(node --version)"
+  echo "npm-Lock-Sha256: $(sha256sum web/package-lock.json | cut -d' ' -f1)  web/package-lock.json"
+  echo "Installed-Build-Depends:"
+  dpkg-query -W -f '${db:Status-Abbrev} ${Package} (= ${Version})\n' \
+    'g++-[0-9]*' 'g++-mingw-w64-*' 'binutils' 'binutils-*-*' 'libc6-dev*' 'libstdc++-*-dev*' \
+    'mingw-w64-*-dev' 'clang-[0-9]*' 'lld-[0-9]*' 'libc++*-dev-wasm32' 'libclang-rt-*-dev-wasm32' \
+    wasi-libc binaryen nodejs cmake ninja-build rpm dpkg tar gzip python3 zlib1g 2> /dev/null |
+    awk '$1 == "ii" {$1 = ""; print}' | sort -u | sed '$!s/$/,/'
+  echo "Checksums-Sha256:"
+  for name in "${names[@]}"; do
+    echo " $(sha256sum "$out/$name" | cut -d' ' -f1) $(stat -c %s "$out/$name") $name"
+  done
+} > "$out/cupsize_$version.buildinfo"
+
+echo "== $out/SHA256SUMS"
+cat "$out/SHA256SUMS"
