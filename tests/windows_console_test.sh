@@ -14,7 +14,8 @@ cells=$(line sheet.txt 13)
 runs=0
 sock=cupsize-test-$$-$runs
 pane=t
-tm() { tmux -L "$sock" "$@"; }
+# tmux and the pane both in UTF-8, whatever locale the tests were started in.
+tm() { LC_ALL=C.UTF-8 tmux -L "$sock" "$@"; }
 trap 'tm kill-server 2>/dev/null' EXIT
 failures=0
 fail() { echo "FAIL: $*"; tm capture-pane -t "$pane" -p | sed 's/^/  | /'; failures=$((failures + 1)); }
@@ -36,7 +37,7 @@ start() {
   tm kill-server 2>/dev/null
   runs=$((runs + 1))
   sock=cupsize-test-$$-$runs
-  tm new-session -d -s "$pane" -x 100 -y 50 -e LANG=C.UTF-8 \
+  tm new-session -d -s "$pane" -x 100 -y 50 -e LC_ALL=C.UTF-8 \
     -e WINEPREFIX="${WINEPREFIX:-}" -e WINEDEBUG=-all bash --norc --noprofile
   tm send-keys -t "$pane" "stty susp undef; clear; '$wine' '$exe'; echo EXIT=\$?" Enter
   wait_for "$up" || fail "no first prompt"
