@@ -92,13 +92,15 @@ fuzz:
 # Speed against the floor in C, interleaved: the portable program held to its
 # bounds, the default dynamic one beside it; then the reader and writer against
 # raw from_chars and to_chars. BENCH_RUNS=N for fewer runs, and
-# BENCH_MIN_TIME=S for the seconds each micro-benchmark runs at least.
+# BENCH_MIN_TIME=S for the seconds each micro-benchmark runs at least. A
+# missed bound fails it; BENCH_BOUNDS=no only reports it.
+BENCH_BOUNDS ?= yes
 BENCH_RUNS ?= 200
 BENCH_MIN_TIME ?= 0.5
 bench: build
 	cmake --build build/host --target floor number_bench
 	bench/process.py build/host/floor portable=build/portable/cupsize \
-	  dynamic=build/host/cupsize --runs $(BENCH_RUNS)
+	  dynamic=build/host/cupsize --runs $(BENCH_RUNS) $(if $(filter no,$(BENCH_BOUNDS)),--no-bounds)
 	build/host/number_bench --benchmark_min_time=$(BENCH_MIN_TIME)
 
 # The web page: each file's bytes, the time to the first prompt over cold

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Times cupsize builds against the floor program in C, interleaved, as ratios.
 
-    process.py FLOOR NAME=PROGRAM [NAME=PROGRAM ...] [--runs N] [--passes N]
+    process.py FLOOR NAME=PROGRAM [NAME=PROGRAM ...] [--runs N] [--passes N] [--no-bounds]
 
 For each program: a whole session (85, 75, n) as a process, wall time and
 instructions (callgrind, loader included); the instructions of one pass, the
@@ -9,7 +9,8 @@ difference of a 3000-pass and a 1000-pass run over 2000, start-up and loader
 cancelled out; PASSES passes chained with "y" in one process, output to
 /dev/null; and the peak memory of that long run. The first program is held to
 the bounds (the instructions are a figure, without one); the others are
-printed beside it. Exits 1 when the first misses a bound.
+printed beside it. Exits 1 when the first misses a bound, unless --no-bounds
+(a few runs on a busy machine, to show only that the benchmark still runs).
 """
 import argparse
 import os
@@ -93,6 +94,7 @@ def main():
     ap.add_argument("programs", nargs="+", metavar="NAME=PROGRAM")
     ap.add_argument("--runs", type=int, default=200)
     ap.add_argument("--passes", type=int, default=20000)
+    ap.add_argument("--no-bounds", action="store_true", help="report a missed bound, but exit 0")
     args = ap.parse_args()
     programs = dict(p.split("=", 1) for p in args.programs)
     first = next(iter(programs))
@@ -111,7 +113,7 @@ def main():
                 if subprocess.run([p], stdin=stdin, capture_output=True).stdout != floor_out:
                     print(f"  {name}: writes other bytes than the floor for one session")
                     if name == first:
-                        missed.append("the floor's bytes")
+                        return 1  # no bound can be read off then
 
         s = interleaved(cmds, one, args.runs)
         print(f"one session (85, 75, n), median of {args.runs}: floor {s[args.floor] * 1e3:.3f} ms")
@@ -151,7 +153,7 @@ def main():
                   + (f" ({verdict('peak_mib', kib / 1024)})" if name == first else ""))
     if missed:
         print(f"{first}: missed the bound of {', '.join(missed)}")
-        return 1
+        return 0 if args.no_bounds else 1
     return 0
 
 
