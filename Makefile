@@ -19,10 +19,12 @@ all: build
 # that lacks a package is left out (its tests then say what is missing). The
 # targets are built two at a time, so that one's configuring overlaps
 # another's compiling; each one's output stays together.
+# The checks below (libcxx, gcc11, asan, fuzz, package, bench, tidy) each
+# install or name their own line of tools/deps.sh the same way.
 CUPSIZE_INSTALL ?= yes
 install := $(if $(filter no,$(CUPSIZE_INSTALL)),,--install)
 build:
-	tools/deps.sh $(install) $(TARGETS)
+	tools/deps.sh $(install) $(TARGETS) || echo "make: the packages were not installed; going on with what this machine has"
 	@$(MAKE) --no-print-directory -j2 --output-sync=target $(TARGETS) or_skip=1
 	ln -sf build/host/compile_commands.json compile_commands.json
 
@@ -60,6 +62,7 @@ web: wasi
 
 # The whole suite built with clang and LLVM's libc++, as on macOS and FreeBSD.
 libcxx:
+	tools/deps.sh $(install) $@
 	cmake --preset libcxx
 	cmake --build build/libcxx
 	ctest --preset libcxx
@@ -68,6 +71,7 @@ libcxx:
 # with its own libstdc++ linked in (the system's newer one would otherwise
 # serve at run time).
 gcc11:
+	tools/deps.sh $(install) $@
 	cmake --preset gcc11
 	cmake --build build/gcc11
 	ctest --preset gcc11
@@ -75,16 +79,19 @@ gcc11:
 # Every release artifact in build/, packed from the very files whose tests
 # passed (make test first): see tools/package.sh.
 package:
+	tools/deps.sh $(install) $@
 	tools/package.sh
 
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
+	tools/deps.sh $(install) $@
 	cmake --preset asan
 	cmake --build build/asan
 	ctest --preset asan
 
 # Each fuzz target for FUZZ_SECONDS (see fuzz/run.sh).
 fuzz:
+	tools/deps.sh $(install) $@
 	cmake --preset fuzz
 	cmake --build build/fuzz
 	fuzz/run.sh $(FUZZ_SECONDS)
@@ -98,6 +105,7 @@ BENCH_BOUNDS ?= yes
 BENCH_RUNS ?= 200
 BENCH_MIN_TIME ?= 0.5
 bench: build
+	tools/deps.sh $(install) $@
 	cmake --build build/host --target floor number_bench
 	bench/process.py build/host/floor portable=build/portable/cupsize \
 	  dynamic=build/host/cupsize --runs $(BENCH_RUNS) $(if $(filter no,$(BENCH_BOUNDS)),--no-bounds)
@@ -117,6 +125,7 @@ bench-web: web
 MINGW_CXX := x86_64-w64-mingw32-g++-posix
 WINDOWS_SOURCES = $(shell git ls-files 'src/*windows*.cpp')
 tidy: build
+	tools/deps.sh $(install) $@
 	git ls-files 'src/*.cpp' 'tests/*.cpp' 'fuzz/*.cpp' | grep -v 'windows' | \
 	  xargs -P 2 -n 4 clang-tidy -p build/host --quiet --extra-arg=-Wno-unknown-warning-option \
 	    --extra-arg=-I$(CURDIR)/tests

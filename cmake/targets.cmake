@@ -7,10 +7,10 @@
 # fixture <preset>_built, which fails when the file is not there and notes its
 # path and SHA-256. A target that lacks Debian packages (tools/deps.sh) is left
 # out here as make test leaves it out: it has one test, a skip that names them,
-# or with CUPSIZE_REQUIRE_PACKAGES set (CI) it is an error. After a run, tools/tested.py records the hash of each
-# target whose tests all passed, at least one of them a test of its file
-# (build/host/tested/<preset>.sha256), and make package ships only files with
-# that hash.
+# or with CUPSIZE_REQUIRE_PACKAGES set (CI) it is an error. After a run,
+# tools/tested.py records the hash of each target whose tests all passed, at
+# least one of them a test of its file (build/host/tested/<preset>.sha256), and
+# make package ships only files with that hash.
 option(CUPSIZE_TARGET_TESTS "Test the programs that the other presets build" ON)
 set(CUPSIZE_BUILDS ${CMAKE_SOURCE_DIR}/build CACHE PATH "The folder of the presets' builds")
 set(cupsize_tested ${CMAKE_BINARY_DIR}/tested)

@@ -102,7 +102,7 @@ for field in Version Commit Source-Date-Epoch Build-Distribution Node.js npm-Loc
   Installed-Build-Depends Checksums-Sha256; do
   grep -q "^$field:" "$buildinfo" || fail "$buildinfo has no $field"
 done
-for tool in g++ g++-mingw-w64-x86-64-posix clang lld binaryen; do
+for tool in g++ g++-mingw-w64-x86-64-posix clang lld llvm binaryen librsvg2-bin; do
   grep -q "^ $tool\(-[0-9][0-9]*\)\? (= " "$buildinfo" || fail "$buildinfo does not name $tool's version"
 done
 while read -r sum name; do

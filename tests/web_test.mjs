@@ -710,5 +710,3 @@ test('screenshots', async () => {
   await small.screenshot({ path: screenshot.replace(/(\.png)?$/, '-phone.png') });
   await close(small);
 });
-
-

@@ -149,10 +149,12 @@ done
   echo "Node.js: $(node --version)"
   echo "npm-Lock-Sha256: $(sha256sum web/package-lock.json | cut -d' ' -f1)  web/package-lock.json"
   echo "Installed-Build-Depends:"
-  dpkg-query -W -f '${db:Status-Abbrev} ${Package} (= ${Version})\n' \
+  # dpkg-query fails when a name matches no package (node installed by hand, say).
+  { dpkg-query -W -f '${db:Status-Abbrev} ${Package} (= ${Version})\n' \
     'g++-[0-9]*' 'g++-mingw-w64-*' 'binutils' 'binutils-*-*' 'libc6-dev*' 'libstdc++-*-dev*' \
-    'mingw-w64-*-dev' 'clang-[0-9]*' 'lld-[0-9]*' 'libc++*-dev-wasm32' 'libclang-rt-*-dev-wasm32' \
-    wasi-libc binaryen nodejs cmake ninja-build rpm dpkg tar gzip python3 zlib1g 2> /dev/null |
+    'mingw-w64-*-dev' 'clang-[0-9]*' 'lld-[0-9]*' 'llvm-[0-9]*' 'libc++*-dev-wasm32' \
+    'libclang-rt-*-dev-wasm32' wasi-libc binaryen 'librsvg2-*' nodejs cmake ninja-build rpm dpkg tar \
+    gzip python3 zlib1g 2> /dev/null || true; } |
     awk '$1 == "ii" {$1 = ""; print}' | sort -u | sed '$!s/$/,/'
   echo "Checksums-Sha256:"
   for name in "${names[@]}"; do
