@@ -2,14 +2,12 @@
 SHELL := bash
 FUZZ_SECONDS ?= 60
 
-# The targets, each built once into build/<name>/ and tested there by the
-# host build: this machine's own program (the .deb and .rpm), the static
-# Linux ones, the Windows ones and the WebAssembly one, each by the preset of
-# its name, and the web page, made from the WebAssembly one.
-PRESETS := portable aarch64 armhf i686 windows windows-i686 wasi
-TARGETS := host $(PRESETS) web
+# The targets of targets.txt, each built once into build/<name>/ and tested
+# there by the host build (tools/build.sh builds one); the checks beside them.
+TARGETS := $(shell sh tools/targets.sh)
+SUITES := libcxx gcc11 asan
 
-.PHONY: all deps build run test $(TARGETS) libcxx gcc11 package asan fuzz tidy bench bench-web clean
+.PHONY: all deps build run test $(TARGETS) $(SUITES) package fuzz tidy bench bench-web clean
 
 all: build
 
@@ -17,15 +15,16 @@ all: build
 # where this is Debian and the user root, unless CUPSIZE_INSTALL=no; what is
 # still lacking is named, with the command that installs it, and each target
 # that lacks a package is left out (its tests then say what is missing). The
-# targets are built two at a time, so that one's configuring overlaps
-# another's compiling; each one's output stays together.
+# targets are built two at a time, the host build, the largest, first, so
+# that one's configuring overlaps another's compiling; each one's output
+# stays together.
 # The checks below (libcxx, gcc11, asan, fuzz, package, bench, tidy) each
 # install or name their own line of tools/deps.sh the same way.
 CUPSIZE_INSTALL ?= yes
 install := $(if $(filter no,$(CUPSIZE_INSTALL)),,--install)
 build:
 	tools/deps.sh $(install) $(TARGETS) || echo "make: the packages were not installed; going on with what this machine has"
-	@$(MAKE) --no-print-directory -j2 --output-sync=target $(TARGETS) or_skip=1
+	@$(MAKE) --no-print-directory -j2 --output-sync=target host $(filter-out host,$(TARGETS)) or_skip=1
 	ln -sf build/host/compile_commands.json compile_commands.json
 
 # The packages of every target and check, as CI installs them.
@@ -45,56 +44,37 @@ run:
 test: build
 	ctest --preset host; status=$$?; python3 tools/tested.py record build/host $(TARGETS); exit $$status
 
-# One target: make host, make portable, ..., make wasi, make web. Inside
-# make build (or_skip set) one that lacks packages is left out, but for the
-# host build, which holds every test.
+# One target: make host, make portable, ..., make web (the page in build/web:
+# serve it with node tools/serve-web.mjs build/web, or open its index.html).
+# Inside make build (or_skip set) one that lacks packages is left out, but for
+# the host build, which holds every test. A target made from another's
+# program (the page, from the WebAssembly one) is built after it.
 skip_lacking = $(if $(or_skip),lacking=$$(tools/deps.sh --lacks $(1)) || { echo "$@: not built: it lacks $$lacking"; exit 0; };)
 host:
-	cmake --preset $@ && cmake --build build/$@
-$(PRESETS):
-	$(call skip_lacking,$@) cmake --preset $@ && cmake --build build/$@
+	tools/build.sh $@
+$(filter-out host,$(TARGETS)):
+	$(call skip_lacking,$@ $^) tools/build.sh $(if $(or_skip),--or-skip) $@
+made_from = $(if $(filter page,$(word 1,$(1))),$(word 2,$(1)))
+$(foreach t,$(TARGETS),$(eval $(t): $(call made_from,$(shell sh tools/targets.sh build $(t)))))
 
-# The web page in build/web: serve it with node tools/serve-web.mjs build/web,
-# or open build/web/index.html.
-web: wasi
-	$(call skip_lacking,wasi web) tools/build-web.sh $(if $(or_skip),--or-skip) \
-	  build/wasi/cupsize.wasm build/web $$(tools/version.sh)
+# The whole test suite with clang and LLVM's libc++, as on macOS and FreeBSD
+# (libcxx); with GCC 11, the oldest compiler the code is held to, and its own
+# libstdc++ linked in, since the system's newer one would otherwise serve at
+# run time (gcc11); and with AddressSanitizer and UndefinedBehaviorSanitizer
+# (asan). Each by the preset of its name.
+configure = tools/deps.sh $(install) $@ && cmake --preset $@ && cmake --build build/$@
+$(SUITES):
+	$(configure) && ctest --preset $@
 
-# The whole suite built with clang and LLVM's libc++, as on macOS and FreeBSD.
-libcxx:
-	tools/deps.sh $(install) $@
-	cmake --preset libcxx
-	cmake --build build/libcxx
-	ctest --preset libcxx
-
-# The whole suite built with GCC 11, the oldest compiler the code is held to,
-# with its own libstdc++ linked in (the system's newer one would otherwise
-# serve at run time).
-gcc11:
-	tools/deps.sh $(install) $@
-	cmake --preset gcc11
-	cmake --build build/gcc11
-	ctest --preset gcc11
+# Each fuzz target for FUZZ_SECONDS (see fuzz/run.sh).
+fuzz:
+	$(configure) && fuzz/run.sh $(FUZZ_SECONDS)
 
 # Every release artifact in build/, packed from the very files whose tests
 # passed (make test first): see tools/package.sh.
 package:
 	tools/deps.sh $(install) $@
 	tools/package.sh
-
-# The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
-asan:
-	tools/deps.sh $(install) $@
-	cmake --preset asan
-	cmake --build build/asan
-	ctest --preset asan
-
-# Each fuzz target for FUZZ_SECONDS (see fuzz/run.sh).
-fuzz:
-	tools/deps.sh $(install) $@
-	cmake --preset fuzz
-	cmake --build build/fuzz
-	fuzz/run.sh $(FUZZ_SECONDS)
 
 # Speed against the floor in C, interleaved: the portable program held to its
 # bounds, the default dynamic one beside it; then the reader and writer against

@@ -2,5 +2,4 @@
 # and later (Debian: g++-arm-linux-gnueabihf).
 set(cupsize_triplet arm-linux-gnueabihf)
 set(CMAKE_SYSTEM_PROCESSOR armv7)
-set(CUPSIZE_MACHINE armhf)
 include(${CMAKE_CURRENT_LIST_DIR}/cross-linux.cmake)

@@ -1,7 +1,6 @@
 # The static Linux program for 32-bit x86, any i686 (Debian: g++-i686-linux-gnu).
 set(cupsize_triplet i686-linux-gnu)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CUPSIZE_MACHINE i686)
 include(${CMAKE_CURRENT_LIST_DIR}/cross-linux.cmake)
 
 # Floating point stays on the x87 unit, so that the program runs on every

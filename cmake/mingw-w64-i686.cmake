@@ -1,7 +1,6 @@
 # The Windows program for 32-bit x86 (Debian: g++-mingw-w64-i686-posix).
 set(cupsize_triplet i686-w64-mingw32)
 set(CMAKE_SYSTEM_PROCESSOR x86)
-set(CUPSIZE_MACHINE i686)
 include(${CMAKE_CURRENT_LIST_DIR}/cross-mingw.cmake)
 
 # The x87 unit at double's 53 bits, as for the i686 Linux program (see

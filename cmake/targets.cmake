@@ -1,16 +1,20 @@
-# The programs that ship, each built once by its own preset into
-# build/<preset>/ (make test builds them, the Makefile lists them) and tested
-# here, where they were built, by this build's native harness with the runner
-# the program's machine needs: qemu, wine or node.
+# The targets of targets.txt, each built once into build/<name>/ (make test
+# builds them, tools/build.sh one) and tested here, where they were built, by
+# this build's native harness with the runner its row names: qemu, wine, node
+# or the browser. The kind of a target's tests (its row's tests) is a file
+# cmake/<kind>_tests.cmake, whose function cupsize_<kind>_tests(NAME) adds
+# them.
 #
-# Each target's tests carry its preset's name as their label and need the
-# fixture <preset>_built, which fails when the file is not there and notes its
-# path and SHA-256. A target that lacks Debian packages (tools/deps.sh) is left
-# out here as make test leaves it out: it has one test, a skip that names them,
-# or with CUPSIZE_REQUIRE_PACKAGES set (CI) it is an error. After a run,
-# tools/tested.py records the hash of each target whose tests all passed, at
-# least one of them a test of its file (build/host/tested/<preset>.sha256), and
-# make package ships only files with that hash.
+# Each target's tests carry its name as their label and need the fixture
+# <name>_built, the test named so, whose fixture is <name>: it fails when the
+# file is not there and notes its path and SHA-256. The tests that run the
+# program's dialogue carry the label dialogue too. A target that lacks Debian
+# packages (tools/deps.sh) is left out here as make test leaves it out: it
+# has one test, a skip that names them, or with CUPSIZE_REQUIRE_PACKAGES set
+# (CI) it is an error. After a run, tools/tested.py records the hash of each
+# target whose tests all passed, at least one of them a dialogue test
+# (build/host/tested/<name>.sha256), and make package ships only files with
+# that hash.
 option(CUPSIZE_TARGET_TESTS "Test the programs that the other presets build" ON)
 set(CUPSIZE_BUILDS ${CMAKE_SOURCE_DIR}/build CACHE PATH "The folder of the presets' builds")
 set(cupsize_tested ${CMAKE_BINARY_DIR}/tested)
@@ -50,26 +54,46 @@ function(cupsize_target preset file)
 endfunction()
 
 # A test of the target that preset builds: the arguments of add_test after
-# the name, then PROPERTIES and the test's own properties.
+# the name, then PROPERTIES and the test's own properties. DIALOGUE: it runs
+# the program's dialogue, and so can prove the file.
 function(cupsize_target_test preset name)
   get_property(left_out GLOBAL PROPERTY cupsize_left_out)
   if(preset IN_LIST left_out)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "COMMAND;PROPERTIES")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "DIALOGUE" "" "COMMAND;PROPERTIES")
+  set(labels ${preset})
+  if(arg_DIALOGUE)
+    list(APPEND labels dialogue)
+  endif()
   add_test(NAME ${name} COMMAND ${arg_COMMAND})
-  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${preset} LABELS ${preset}
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${preset} LABELS "${labels}"
                        ${arg_PROPERTIES})
 endfunction()
+
+# Each target's row: cupsize_<name>_<field> for the fields the tests need,
+# the words of tests as a list.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/targets.txt)
+foreach(field tests runner file build)
+  execute_process(COMMAND sh ${CMAKE_SOURCE_DIR}/tools/targets.sh ${field}
+                  OUTPUT_VARIABLE rows COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCHALL "[^\n]+" rows "${rows}")
+  foreach(row IN LISTS rows)
+    string(REGEX MATCH "^([^ ]+) ?(.*)$" row "${row}")
+    separate_arguments(value UNIX_COMMAND "${CMAKE_MATCH_2}")
+    set(cupsize_${CMAKE_MATCH_1}_${field} ${value})
+    list(APPEND cupsize_targets_${field} ${CMAKE_MATCH_1})
+  endforeach()
+endforeach()
+set(cupsize_targets ${cupsize_targets_tests})
 
 if(NOT CUPSIZE_TARGET_TESTS OR WIN32 OR CMAKE_CROSSCOMPILING OR NOT PYTHON3)
   return()
 endif()
 
-# This build's own program is the one the .deb and the .rpm carry.
-cupsize_target(host ${CMAKE_BINARY_DIR}/cupsize)
-
-include(cmake/linux_tests.cmake)
-include(cmake/windows_tests.cmake)
-include(cmake/wasi_tests.cmake)
-include(cmake/web_tests.cmake)
+# Each target's tests, by their kind.
+foreach(name IN LISTS cupsize_targets)
+  list(GET cupsize_${name}_tests 0 kind)
+  include(cmake/${kind}_tests.cmake)
+  cmake_language(CALL cupsize_${kind}_tests ${name})
+endforeach()

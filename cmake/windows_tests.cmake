@@ -1,25 +1,24 @@
-# The Windows programs, 64-bit (the windows preset) and 32-bit
-# (windows-i686), tested under wine: the dialogue tests over pipes (the
-# transcript table, the pace of input and output, closed input and output)
-# and answers of ten million digits, a real console inside tmux, and that
-# the program needs no DLL but the system's, with nothing newer than Windows
-# 7 among its imports. Skipped where wine, tmux or the cross compiler is
-# missing, unless CUPSIZE_REQUIRE_WINDOWS is set.
+# A Windows program, tested under its runner, wine64 or wine (the 32-bit
+# side): the dialogue tests over pipes (the transcript table, the pace of
+# input and output, closed input and output) and answers of ten million
+# digits, a real console inside tmux, and that the program needs no DLL but
+# the system's, with nothing newer than Windows 7 among its imports; with
+# x87, that its x87 unit is set to double's precision at start. Skipped
+# where wine or tmux is missing, unless CUPSIZE_REQUIRE_WINDOWS is set.
+include_guard(GLOBAL)
 find_program(WINE64 wine64 PATHS /usr/lib/wine)
-find_program(WINE32 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(WINESERVER wineserver PATHS /usr/lib/wine)
 find_program(TMUX tmux)
 find_program(OBJDUMP objdump)
 
 set(wine_env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "WINEDEBUG=-all")
 
-# preset: its build; triplet: mingw-w64's prefix; wine: the loader that runs it.
-function(cupsize_windows preset triplet wine)
-  set(exe ${CUPSIZE_BUILDS}/${preset}/cupsize.exe)
-  find_program(CXX_${preset} ${triplet}-g++-posix)
-  if(NOT CXX_${preset} OR NOT WINE64 OR NOT ${wine} OR NOT WINESERVER OR NOT TMUX OR NOT OBJDUMP)
-    cupsize_skip(${preset}_tests ${preset} CUPSIZE_REQUIRE_WINDOWS
-                 "mingw-w64 (g++-mingw-w64-${triplet}-posix), ${wine}, tmux and objdump")
+function(cupsize_windows_tests preset)
+  set(exe ${CUPSIZE_BUILDS}/${preset}/${cupsize_${preset}_file})
+  set(wine ${cupsize_${preset}_runner})
+  find_program(WINE_${preset} ${wine} PATHS /usr/lib/wine NO_DEFAULT_PATH)
+  if(NOT WINE_${preset} OR NOT WINE64 OR NOT WINESERVER OR NOT TMUX OR NOT OBJDUMP)
+    cupsize_skip(${preset}_tests ${preset} CUPSIZE_REQUIRE_WINDOWS "${wine}, wine64, tmux and objdump")
     return()
   endif()
   cupsize_target(${preset} ${exe})
@@ -40,7 +39,7 @@ function(cupsize_windows preset triplet wine)
   cupsize_target_test(${preset} ${preset}_imports
     COMMAND sh ${CMAKE_SOURCE_DIR}/tests/windows_imports_test.sh ${OBJDUMP} ${exe})
 
-  if(preset STREQUAL "windows-i686")
+  if(x87 IN_LIST cupsize_${preset}_tests)
     # Its x87 unit set to double's precision at start: CRT_fp8.o (see
     # cmake/mingw-w64-i686.cmake) calls msvcrt's _fpreset for that.
     cupsize_target_test(${preset} ${preset}_x87_at_double_precision COMMAND sh -c
@@ -49,10 +48,10 @@ function(cupsize_windows preset triplet wine)
 
   # Wine's 32-bit side runs 32-bit x86 code as it is, which some kernels
   # refuse (Linux with ia32_emulation off, as on some virtual machines).
-  execute_process(COMMAND ${${wine}} --version RESULT_VARIABLE runs OUTPUT_QUIET ERROR_QUIET)
+  execute_process(COMMAND ${WINE_${preset}} --version RESULT_VARIABLE runs OUTPUT_QUIET ERROR_QUIET)
   if(NOT runs EQUAL 0)
     cupsize_skip_because(${preset}_under_wine ${preset} CUPSIZE_REQUIRE_WINE32
-                         "this machine runs no 32-bit x86 code (${${wine}} cannot start)")
+                         "this machine runs no 32-bit x86 code (${WINE_${preset}} cannot start)")
     return()
   endif()
 
@@ -62,15 +61,12 @@ function(cupsize_windows preset triplet wine)
   set(transcripts dialogue_tests --gtest_filter=-Terminal.*)
   set(huge_answers resource_tests --gtest_filter=DialogueLimits.HugeAnswersAreReadWhole)
   foreach(part transcripts huge_answers)
-    cupsize_target_test(${preset} ${preset}_${part} COMMAND ${${part}}
+    cupsize_target_test(${preset} ${preset}_${part} DIALOGUE COMMAND ${${part}}
       PROPERTIES FIXTURES_REQUIRED "${preset};wine" TIMEOUT 600
-                 ENVIRONMENT "${wine_env};CUPSIZE_RUN=${${wine}} ${exe};CUPSIZE_CRLF=1")
+                 ENVIRONMENT "${wine_env};CUPSIZE_RUN=${WINE_${preset}} ${exe};CUPSIZE_CRLF=1")
   endforeach()
-  cupsize_target_test(${preset} ${preset}_console
-    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows_console_test.sh ${${wine}} ${exe}
+  cupsize_target_test(${preset} ${preset}_console DIALOGUE
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows_console_test.sh ${WINE_${preset}} ${exe}
             ${CMAKE_SOURCE_DIR}/tests/golden
     PROPERTIES FIXTURES_REQUIRED "${preset};wine" TIMEOUT 600 ENVIRONMENT "${wine_env}")
 endfunction()
-
-cupsize_windows(windows x86_64-w64-mingw32 WINE64)
-cupsize_windows(windows-i686 i686-w64-mingw32 WINE32)

@@ -1,25 +1,18 @@
 #!/bin/sh
-# The Debian packages each target and check needs: the one list, which make
-# test, the host build's tests and CI all use. Every target needs the host's
-# too, since the host build tests them all. NAME=PACKAGE stands for a command
-# that may come from elsewhere (node and npm from their own installer): only
-# where the command is missing is the package needed.
+# The Debian packages each target and check needs: the targets' from
+# targets.txt, the checks' below; make test, the host build's tests and CI
+# all use them. Every target needs the host's too, since the host build tests
+# them all. NAME=PACKAGE stands for a command that may come from elsewhere
+# (node and npm from their own installer): only where the command is missing
+# is the package needed.
 #   tools/deps.sh [--install] NAME...  say what NAME... lack; with --install,
 #                                      as root on Debian, install it first
 #   tools/deps.sh --lacks NAME...      print what NAME... lack; status 1 if any
-# --all stands for every name of the table (CI). Where this is not Debian,
-# nothing can be checked, and every target but host and portable lacks all.
+# --all stands for every target and check (CI). Where this is not Debian,
+# nothing can be checked, and every target but host lacks all its packages.
 set -eu
-table='
-host         cmake ninja-build g++ make python3 libgtest-dev googletest unicode-data man-db groff-base file
-portable
-aarch64      g++-aarch64-linux-gnu qemu-user qemu-user-static
-armhf        g++-arm-linux-gnueabihf qemu-user qemu-user-static
-i686         g++-i686-linux-gnu qemu-user qemu-user-static
-windows      g++-mingw-w64-x86-64-posix wine64 tmux python3-pefile
-windows-i686 g++-mingw-w64-i686-posix wine64 wine32:i386 tmux python3-pefile
-wasi         clang llvm-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 node=nodejs
-web          binaryen librsvg2-bin chromium fonts-noto-cjk fonts-dejavu-core node=nodejs npm=npm
+targets=$(dirname "$0")/targets.sh
+checks='
 libcxx       clang libc++-dev libc++abi-dev
 gcc11        g++-11
 asan         clang libclang-rt-14-dev
@@ -28,6 +21,7 @@ tidy         clang-tidy g++-mingw-w64-x86-64-posix node=nodejs npm=npm
 package      rpm unzip lintian python3-pefile
 bench        valgrind time libbenchmark-dev
 '
+table=$(sh "$targets" packages; echo "$checks")
 needs() {
   echo "$table" | awk -v name="$1" '$1 == name {$1 = ""; print substr($0, 2); found = 1} END {exit !found}' ||
     { echo "$0: no such target or check: $1" >&2 && exit 2; }
@@ -51,13 +45,13 @@ esac
 [ $# -gt 0 ] || { sed -n '2,/^set/p' "$0" | sed '$d' >&2 && exit 2; }
 for name; do needs "$name" > /dev/null; done
 if ! command -v dpkg-query > /dev/null; then
-  lacking=$(for name; do case $name in host | portable) ;; *) needs "$name" ;; esac; done | xargs)
+  lacking=$(for name; do [ "$name" = host ] || needs "$name"; done | xargs)
   if [ "$mode" = --lacks ]; then
     echo "$lacking"
     [ -z "$lacking" ]
     exit
   fi
-  echo "Not Debian: make test builds the host and portable programs. The Debian packages each target needs:"
+  echo "Not Debian: make test builds the host program and the targets that need no package. The Debian packages each needs:"
   for name; do echo "  $name: $(needs "$name")"; done
   exit 0
 fi

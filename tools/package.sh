@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Every release artifact, into OUT (build/ unless given), packed from the very
-# files whose tests passed (make test records their SHA-256, see
-# tools/tested.py):
+# Every release artifact of targets.txt (its ships lines), into OUT (build/
+# unless given), packed from the very files whose tests passed (make test
+# records their SHA-256, see tools/tested.py):
 #   the .deb and .rpm            build/host/cupsize, by CPack
-#   cupsize_V_linux_M.tar.gz     build/<preset>/cupsize, for each machine M
-#   cupsize_V_windows_M.zip      build/<preset>/cupsize.exe
-#   cupsize_V_web.zip            build/web
+#   cupsize_V_linux_M.tar.gz     build/<target>/cupsize, for each machine M
+#   cupsize_V_windows_M.zip      build/<target>/cupsize.exe
+#   cupsize_V_web.zip            build/web, the folder
 # then SHA256SUMS over them all, and cupsize_V.buildinfo: the commit, and the
-# tools and versions they were built with. A file whose hash is not the one
+# tools and versions they were built with. A target whose tests did not pass
+# is left out, with a line that says why; a file whose hash is not the one
 # recorded is refused, and then nothing is packed. After packing, the program
 # inside each package is checked against the record again.
 # The same files give the same bytes whenever and wherever they are packed:
@@ -15,8 +16,21 @@
 # from the umask, the time zone, the locale, the user or the order of a
 # folder (doc/HACKING.md, "Reproducible builds").
 #   tools/package.sh [OUT]
+#   tools/package.sh --like RECORD OUT   a rebuild's: the targets recorded in
+#                                        the folder RECORD (another build's
+#                                        build/host/tested), unchecked, for
+#                                        the rebuild to be compared whole
 set -euo pipefail
 cd "$(dirname "$0")/.."
+out=${1:-build}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+like=
+if [ "${1-}" = --like ]; then
+  [ $# -eq 3 ] || { echo "usage: $0 --like RECORD OUT" >&2 && exit 2; }
+  like=$(cd "$2" && pwd)
+  shift 2
+fi
 out=${1:-build}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
@@ -28,33 +42,45 @@ SOURCE_DATE_EPOCH=$(tools/source-date.sh)
 export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
 umask 022
 
-# preset, the tested file, the artifact, the program's path inside it.
-artifacts=(
-  "host build/host/cupsize cupsize_${version}_amd64.deb ./usr/bin/cupsize"
-  "host build/host/cupsize cupsize-${version}-1.x86_64.rpm /usr/bin/cupsize"
-  "portable build/portable/cupsize cupsize_${version}_linux_x86_64.tar.gz cupsize_${version}/bin/cupsize"
-  "aarch64 build/aarch64/cupsize cupsize_${version}_linux_aarch64.tar.gz cupsize_${version}/bin/cupsize"
-  "armhf build/armhf/cupsize cupsize_${version}_linux_armhf.tar.gz cupsize_${version}/bin/cupsize"
-  "i686 build/i686/cupsize cupsize_${version}_linux_i686.tar.gz cupsize_${version}/bin/cupsize"
-  "windows build/windows/cupsize.exe cupsize_${version}_windows_x86_64.zip cupsize.exe"
-  "windows-i686 build/windows-i686/cupsize.exe cupsize_${version}_windows_i686.zip cupsize.exe"
-  "web build/web cupsize_${version}_web.zip ."
-)
-
-echo "== the files, against the hashes recorded when their tests passed"
-refused=0
-for a in "${artifacts[@]}"; do
-  read -r preset file _ _ <<< "$a"
-  if [ ! -e "$file" ]; then
-    echo "REFUSED: $file is not built (make test builds and tests it)"
-    refused=$((refused + 1))
-  elif ! python3 tools/tested.py check "$record" "$preset" "$file"; then
-    refused=$((refused + 1))
+# target, the tested file, the artifact, the program's path inside it: for
+# each artifact of a target whose tests passed.
+artifacts=()
+while read -r target artifact _; do
+  file=build/$target/$(tools/targets.sh file "$target")
+  file=${file%/.}
+  case $artifact in
+    *.deb) inside=./usr/bin/cupsize ;;
+    *.rpm) inside=/usr/bin/cupsize ;;
+    *.tar.gz) inside=cupsize_$version/bin/cupsize ;;
+    *) if [ -d "$file" ]; then inside=.; else inside=${file##*/}; fi ;;
+  esac
+  if [ -n "$like" ]; then
+    [ -e "$like/$target.sha256" ] || continue
+  elif [ ! -e "$record/tested/$target.sha256" ]; then
+    echo "left out: $artifact, since $target is $(cat "$record/tested/$target.outcome" 2> /dev/null ||
+      echo "not tested (make test tests it)")"
+    continue
   fi
-done
-if [ "$refused" -ne 0 ]; then
-  echo "make package: $refused refused; nothing packed"
-  exit 1
+  artifacts+=("$target $file $artifact $inside")
+done < <(tools/targets.sh ships)
+[ ${#artifacts[@]} -gt 0 ] || { echo "make package: no target's tests passed; run make test" && exit 1; }
+
+if [ -z "$like" ]; then
+  echo "== the files, against the hashes recorded when their tests passed"
+  refused=0
+  for a in "${artifacts[@]}"; do
+    read -r target file _ _ <<< "$a"
+    if [ ! -e "$file" ]; then
+      echo "REFUSED: $file is not built (make test builds and tests it)"
+      refused=$((refused + 1))
+    elif ! python3 tools/tested.py check "$record" "$target" "$file"; then
+      refused=$((refused + 1))
+    fi
+  done
+  if [ "$refused" -ne 0 ]; then
+    echo "make package: $refused refused; nothing packed"
+    exit 1
+  fi
 fi
 
 echo "== packing, dated $(date -d "@$SOURCE_DATE_EPOCH" -R)"
@@ -82,40 +108,43 @@ with zipfile.ZipFile(out, "w") as z:
 EOF
 }
 for a in "${artifacts[@]}"; do
-  read -r preset _ artifact _ <<< "$a"
+  read -r target file artifact _ <<< "$a"
   stage=$work/stage/$artifact
   case $artifact in
     *.deb | *.rpm)
       # Both from one run of CPack, which dates and normalises what it
       # staged (cmake/normalise.cmake).
       if [ ! -d "$work/cpack" ]; then
-        quiet cmake --build build/host --target man
-        (cd build/host && quiet cpack -B "$work/cpack")
+        quiet cmake --build "build/$target" --target man
+        (cd "build/$target" && quiet cpack -B "$work/cpack")
       fi
       cp "$work/cpack/$artifact" "$out/$artifact" ;;
     *.tar.gz)
-      quiet cmake --build "build/$preset" --target man
-      quiet cmake --install "build/$preset" --prefix "$stage/cupsize_$version"
+      quiet cmake --build "build/$target" --target man
+      quiet cmake --install "build/$target" --prefix "$stage/cupsize_$version"
       cmake -DDIR="$stage" -DSOURCE="$PWD" -P cmake/normalise.cmake
       tar -C "$stage" --sort=name --format=gnu --owner=0 --group=0 --numeric-owner \
         -cf - "cupsize_$version" | gzip -9n > "$out/$artifact" ;;
-    *_web.zip) zipdir "$out/$artifact" build/web ;;
     *.zip)
-      quiet cmake --install "build/$preset" --prefix "$stage"
-      zipdir "$out/$artifact" "$stage" ;;
+      if [ ! -d "$file" ]; then
+        quiet cmake --install "build/$target" --prefix "$stage"
+        file=$stage
+      fi
+      zipdir "$out/$artifact" "$file" ;;
   esac
 done
 
-echo "== the programs inside the packages, against the same hashes"
+[ -z "$like" ] && echo "== the programs inside the packages, against the same hashes"
 for a in "${artifacts[@]}"; do
-  read -r preset file artifact inside <<< "$a"
+  [ -z "$like" ] || break
+  read -r target file artifact inside <<< "$a"
   unpacked=$work/unpacked/$artifact
   mkdir -p "$unpacked"
   case $artifact in
     *.rpm)
       # rpm lists each file's SHA-256 itself.
       got=$(rpm -qp --dump "$out/$artifact" | awk -v f="$inside" '$1 == f {print $4}')
-      want=$(cut -d' ' -f1 "$record/tested/$preset.sha256")
+      want=$(cut -d' ' -f1 "$record/tested/$target.sha256")
       [ "$got" = "$want" ] ||
         { echo "REFUSED: $artifact holds $inside with SHA-256 '$got', not $want"; exit 1; }
       echo "$artifact: holds $file, as tested"
@@ -124,7 +153,7 @@ for a in "${artifacts[@]}"; do
     *.tar.gz) tar -xzf "$out/$artifact" -C "$unpacked" "$inside" ;;
     *.zip) unzip -q "$out/$artifact" -d "$unpacked" ;;
   esac
-  python3 tools/tested.py check "$record" "$preset" "$unpacked/$inside" > "$work/check" ||
+  python3 tools/tested.py check "$record" "$target" "$unpacked/$inside" > "$work/check" ||
     { cat "$work/check"; echo "REFUSED: $artifact holds another file than $file"; exit 1; }
   echo "$artifact: holds $file, as tested"
 done

@@ -6,15 +6,18 @@ tests start and recorded when they have all passed.
     tested.py record BUILD TARGET...  (after ctest: record what passed)
     tested.py check BUILD PRESET FILE (make package: FILE is what passed)
 
-A target is a preset's build, with its file (a program, or the web page's
-folder) and the tests labelled with the preset's name (see
+A target is a row of targets.txt: a build, with its file (a program, or the
+web page's folder) and the tests labelled with its name (see
 cmake/targets.cmake). record reads ctest's JUnit report (BUILD/ctest.xml,
-see CMakePresets.json) and the tests' labels, and for each target whose
-tests all ran and passed (a test may skip itself, where it says why), at
-least one of them a test of the file, and whose file still has the hash
-noted at the start, writes BUILD/tested/PRESET.sha256; for any other target
-it removes that record. It prints a line per target: its tests, their time
-and the outcome, or why it was not tested; then how many were tested.
+see CMakePresets.json) and the tests' labels. A target is tested when all
+its tests ran and passed (a test may skip itself, where it says why), at
+least one of them a test of its program's dialogue (labelled dialogue: not
+a reading of the file, nor a unit test of its sources), and its file still
+has the hash noted at the start: then record writes BUILD/tested/PRESET.sha256;
+for any other target it removes that record. Either way it writes the
+outcome to BUILD/tested/PRESET.outcome, for make package to say why it
+leaves a target out. It prints a line per target: its tests, their time and
+the outcome, or why it was not tested; then how many were tested.
 """
 import hashlib
 import json
@@ -94,23 +97,25 @@ def results(build):
     return found
 
 
-def judge(preset, names, ran, required):
-    """The counts of a target's tests, and its problems and own skips."""
-    passed = skipped = real = 0
+def judge(preset, names, ran, found):
+    """The counts of a target's tests (passed, skipped, and of the passed its
+    dialogue tests), their time, and its problems and own skips."""
+    passed = skipped = dialogue = 0
     seconds = 0.0
     problems, skips = [], []
     for name in names:
         status, reason, took, why = ran.get(name, ("absent", "", 0.0, ""))
+        labels, required = found[name]
         seconds += took
         if status == "run":
             passed += 1
-            real += preset in required[name]
+            dialogue += "dialogue" in labels and preset in required
         elif status == "notrun" and reason.startswith(OWN_SKIPS):
             skipped += 1
             skips.append((name, why or reason))
         else:
             problems.append(f"{name}: {status} {reason}".strip())
-    return passed, skipped, real, seconds, problems, skips
+    return passed, skipped, dialogue, seconds, problems, skips
 
 
 def outcome(preset, folder, problems, why_untested):
@@ -132,21 +137,27 @@ def outcome(preset, folder, problems, why_untested):
     return "not tested: " + why_untested
 
 
+def note(folder, preset, word):
+    with open(os.path.join(folder, f"{preset}.outcome"), "w") as f:
+        f.write(word + "\n")
+
+
 def record(build, presets):
     found = tests(build)
     ran = results(build)
-    required = {name: fixtures for name, (_, fixtures) in found.items()}
     folder = os.path.join(build, "tested")
     os.makedirs(folder, exist_ok=True)
     print(f"{'target':14} {'tests':>5} {'passed':>6} {'skipped':>7} {'time':>8}  outcome")
     words, skipped_parts = {}, []
     for preset in presets:
         names = [n for n, (labels, _) in found.items() if preset in labels]
-        passed, skipped, real, seconds, problems, skips = judge(preset, names, ran, required)
-        # Only a test of the file itself proves it, not its fixture or a unit of its sources.
-        why_untested = "" if real else "; ".join(dict.fromkeys(why for _, why in skips)) or (
-            "no test of its file ran" if names else "no tests in this build")
+        passed, skipped, dialogue, seconds, problems, skips = judge(preset, names, ran, found)
+        # Only its program's dialogue proves a file: not its fixture, a reading
+        # of the file or a unit of its sources.
+        why_untested = "" if dialogue else "; ".join(dict.fromkeys(why for _, why in skips)) or (
+            "no dialogue test of its program ran" if names else "no tests in this build")
         words[preset] = outcome(preset, folder, problems, why_untested)
+        note(folder, preset, words[preset])
         if words[preset].startswith("recorded"):
             skipped_parts += [f"{name}: {why}" for name, why in skips]
         print(f"{preset:14} {len(names):5} {passed:6} {skipped:7} {seconds:7.1f}s  {words[preset]}")
