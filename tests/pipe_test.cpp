@@ -9,6 +9,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "transcript.h"
 
@@ -57,6 +58,50 @@ TEST(Pace, SlowReader) {
   // Far more than a pipe holds, read a little at a time.
   EXPECT_EQ(lf(drain(c.out, std::chrono::milliseconds(2))), expected);
   EXPECT_EQ(status(c.pid), 0);
+}
+
+// The same over pipes whose ends on the program's side are non-blocking:
+// input that is not there yet, or a pipe that the reader has not emptied,
+// is a wait, not the end of input or a failed write.
+struct Paced {
+  bool in, out;  // which of the program's ends are non-blocking
+  int passes;    // passes chained with y, then one with n
+  int chunk;     // passes written at once
+  std::chrono::milliseconds before_each_chunk, after_each_read;
+};
+
+TEST(Pace, NonBlockingEnds) {
+  using std::chrono::milliseconds;
+  for (const Paced p : {Paced{true, false, 1, 1, milliseconds(200), {}},
+                        Paced{false, true, 300, 301, {}, milliseconds(2)},
+                        Paced{true, true, 300, 100, milliseconds(100), milliseconds(5)}}) {
+    std::string expected;
+    std::vector<std::string> chunks(1);
+    for (int i = 0; i <= p.passes; ++i) {
+      if (i > 0 && i % p.chunk == 0) chunks.emplace_back();
+      chunks.back() += i < p.passes ? "85\n75\ny\n" : "85\n75\nn\n";
+      expected += worked;
+    }
+    const Child c = start_nonblocking(p.in, p.out);
+    std::thread writer([&] {
+      for (const std::string& chunk : chunks) {
+        std::this_thread::sleep_for(p.before_each_chunk);
+        std::size_t sent = 0;
+        for (ssize_t n = 1; n > 0 && sent<chunk.size(); sent += n> 0 ? n : 0) {
+          n = write(c.in, chunk.data() + sent, chunk.size() - sent);
+        }
+        if (sent < chunk.size()) break;  // the program has gone: its status says why
+      }
+      close(c.in);
+    });
+    const std::string out = lf(drain(c.out, p.after_each_read));
+    writer.join();
+    const std::string row =
+        "input non-blocking " + std::to_string(p.in) + ", output " + std::to_string(p.out);
+    EXPECT_EQ(out.size(), expected.size()) << row;
+    EXPECT_TRUE(out == expected) << row << ": the output differs";
+    EXPECT_EQ(status(c.pid), 0) << row;
+  }
 }
 
 // Far more input and output than the pipes hold, both at once: the harness

@@ -124,12 +124,15 @@ int preloaded(const std::string& input) {
 
 namespace {
 
+void nonblocking(int fd) { EXPECT_EQ(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK), 0); }
+
 // The program started with in as its standard input, which this process
-// then closes, and a pipe from its standard output. writer: the other end of
-// in's pipe, if this process keeps it.
-Child started(int in, int writer) {
+// then closes, and a pipe from its standard output, its end non-blocking if
+// asked. writer: the other end of in's pipe, if this process keeps it.
+Child started(int in, int writer, bool out_nonblocking = false) {
   int out[2];
   pipe_cloexec(out);
+  if (out_nonblocking) nonblocking(out[1]);
   const pid_t pid = spawn(in, out[1]);
   close(in);
   close(out[1]);
@@ -142,6 +145,13 @@ Child start() {
   int in[2];
   pipe_cloexec(in);
   return started(in[0], in[1]);
+}
+
+Child start_nonblocking(bool in, bool out) {
+  int fds[2];
+  pipe_cloexec(fds);
+  if (in) nonblocking(fds[0]);
+  return started(fds[0], fds[1], out);
 }
 
 Child start(const std::string& input) { return started(preloaded(input), -1); }

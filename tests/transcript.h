@@ -72,6 +72,12 @@ struct Child {
 };
 Child start();
 
+// The same, with the ends of the pipes on the program's side marked
+// non-blocking where asked, as a parent may hand them over (Node.js does).
+// The flag belongs to the pipe's end, which the program shares with no one
+// here.
+Child start_nonblocking(bool in, bool out);
+
 // The program started with input on its standard input, all of it there
 // before it starts and the pipe closed behind it (in is -1). The input must
 // fit in a pipe: 4096 bytes at the least.

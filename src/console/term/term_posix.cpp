@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,24 @@ namespace {
 // Input read but not yet taken: in[used, have).
 char in[1 << 14];
 std::size_t used = 0, have = 0;
+
+// Whether a read or write of fd that failed may be made again: it was
+// interrupted, or fd is non-blocking and now ready for it (events). A parent
+// may hand over its streams marked so, and the mark belongs to what they
+// share, so it stays as it is.
+bool again([[maybe_unused]] int fd, [[maybe_unused]] short events) {
+  if (errno == EINTR) return true;
+#ifndef __wasi__  // where the page's host, which has no poll, never says so
+  if (errno == EAGAIN || errno == EWOULDBLOCK) {
+    pollfd ready{fd, events, 0};
+    while (::poll(&ready, 1, -1) < 0) {
+      if (errno != EINTR) return false;
+    }
+    return true;
+  }
+#endif
+  return false;
+}
 
 }  // namespace
 
@@ -36,7 +55,7 @@ std::optional<std::string> platform::line() {
     ssize_t n = 0;
     do {
       n = ::read(STDIN_FILENO, in, sizeof in);
-    } while (n < 0 && errno == EINTR);
+    } while (n < 0 && again(STDIN_FILENO, POLLIN));
     if (n > 0) have = static_cast<std::size_t>(n);
     if (n < 0 || (n == 0 && text.empty())) return std::nullopt;
     if (n == 0) return text;  // the last line, without its line end
@@ -51,7 +70,7 @@ bool platform::show(std::string_view text) {
 #endif
   while (!text.empty()) {
     const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && again(STDOUT_FILENO, POLLOUT)) continue;
     if (n <= 0) return false;  // closed, or nobody reads any more
     text.remove_prefix(static_cast<std::size_t>(n));
   }
