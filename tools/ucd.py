@@ -11,6 +11,10 @@ with Debian's package unicode-data.
 
     tools/ucd.py [--ucd DIR]            write the tables
     tools/ucd.py --check [--ucd DIR]    exit 1 if a committed table differs
+
+A database of another Unicode version than the tables' is not compared with
+them: --check says so and exits 77 (a skip), or 1 where CUPSIZE_REQUIRE_UCD is
+set (CI), so that the tables never drift unseen.
 """
 import argparse
 import os
@@ -32,6 +36,15 @@ def version(ucd):
             if m:
                 return m.group(1)
     sys.exit(f"no Unicode version found beside {ucd / 'UnicodeData.txt'}")
+
+
+def made_from(path):
+    """The Unicode version a committed table names in its first line, if any."""
+    if path.exists():
+        m = re.search(r"Database (\d+\.\d+\.\d+)\.", path.read_text(encoding="utf-8").split("\n", 1)[0])
+        if m:
+            return m.group(1)
+    return None
 
 
 def records(ucd):
@@ -132,6 +145,14 @@ def main():
         # The test runner's code for a skip, unless CI requires the check.
         return 1 if os.environ.get("CUPSIZE_REQUIRE_UCD") else 77
     ver = version(args.ucd)
+    skip = 1 if os.environ.get("CUPSIZE_REQUIRE_UCD") else 77
+    if args.check:
+        other = {made_from(path) for path in (TABLE, WIDE)} - {ver, None}
+        if other:
+            print(f"skipped: the tables are made from Unicode {', '.join(sorted(other))}, and "
+                  f"{args.ucd} holds Unicode {ver}: not compared. To make them from this one: "
+                  f"tools/ucd.py --ucd {args.ucd}")
+            return skip
     files = {TABLE: render(ver, *tables(args.ucd)), WIDE: render_wide(ver, wide(args.ucd))}
     stale = [path for path, text in files.items() if not path.exists() or path.read_text(encoding="utf-8") != text]
     if args.check:
