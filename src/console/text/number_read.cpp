@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <iterator>
 #include <limits>
+#include <string>
 
 #include "console/text/number.h"
 #include "console/text/ucd.h"
@@ -13,56 +13,75 @@
 namespace num {
 namespace {
 
-bool blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool digit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool digit(int c) { return c >= '0' && c <= '9'; }
+int lower(int c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
-// The answer with every white space character made a space and every decimal
-// digit made its ASCII digit (in out, unless the answer is ASCII already);
-// nothing when a character is neither and lies outside ASCII, or the bytes
-// are not UTF-8.
-std::optional<std::string_view> fold(std::string_view text, std::string& out) {
-  if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) return text;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    char32_t cp = 0;
-    if (!utf8::next(text, i, cp)) return std::nullopt;
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
-    } else if (ucd::space(cp)) {
-      out.push_back(' ');
-    } else if (const int d = ucd::digit(cp); d >= 0) {
-      out.push_back(static_cast<char>('0' + d));
-    } else {
-      return std::nullopt;
-    }
-  }
-  return out;
+// The character at text[i] as the grammar reads it, and i moved past it:
+// white space of every script a space, a decimal digit of every script its
+// ASCII digit, the rest of ASCII itself; -1 for any other character, or
+// bytes that are not UTF-8, and at the end.
+int next(std::string_view text, std::size_t& i) {
+  if (i >= text.size()) return -1;
+  const auto c = static_cast<unsigned char>(text[i]);
+  if (c < 0x80) return ++i, c;
+  char32_t cp = 0;
+  if (!utf8::next(text, i, cp)) return -1;
+  if (ucd::space(cp)) return ' ';
+  const int d = ucd::digit(cp);
+  return d >= 0 ? '0' + d : -1;
 }
 
-bool word(std::string_view s, std::string_view w) {
-  if (s.size() != w.size()) return false;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (lower(s[i]) != w[i]) return false;
-  }
-  return true;
-}
+int peek(std::string_view text, std::size_t i) { return next(text, i); }
 
-// Moves i past a run of digits starting at s[i], single underscores between
-// two digits included, and returns how many digits it had.
-std::size_t digits(std::string_view s, std::size_t& i) {
+// Moves i past a run of digits starting at text[i], single underscores
+// between two digits included, giving each digit to take; returns how many
+// there were.
+template <typename Take>
+std::size_t digits(std::string_view text, std::size_t& i, Take take) {
   std::size_t n = 0;
-  while (i < s.size()) {
-    if (digit(s[i])) {
-      ++n, ++i;
-    } else if (s[i] == '_' && n > 0 && i + 1 < s.size() && digit(s[i + 1])) {
-      ++i;
-    } else {
-      break;
+  for (std::size_t at = i;; i = at) {
+    const int c = next(text, at);
+    if (digit(c)) {
+      take(c);
+      ++n;
+    } else if (c != '_' || n == 0 || !digit(peek(text, at))) {
+      return n;
     }
   }
-  return n;
 }
+
+// A decimal number cut down to what its nearest double depends on: its
+// first significant digits, whether any digit after them is not zero, and
+// the power of ten they are multiplied by. No rounding of a double depends
+// on more than 767 significant digits.
+struct Decimal {
+  static constexpr std::size_t kept = 800;
+  std::string digits;   // no leading zero
+  long long power = 0;  // of ten
+  bool rest = false;    // a digit not kept that is not zero
+
+  void take(int c, bool fraction) {
+    power -= fraction ? 1 : 0;
+    if (digits.empty() && c == '0') return;
+    if (digits.size() < kept) {
+      digits.push_back(static_cast<char>(c));
+    } else {
+      ++power;
+      rest = rest || c != '0';
+    }
+  }
+
+  // As text for a conversion: the digits, a 1 after them for a rest that is
+  // not zero, and the power, held where it cannot matter: past +-2000 the
+  // number is beyond a double's range either way.
+  [[nodiscard]] std::string text() const {
+    if (digits.empty()) return "0";
+    std::string t = digits + (rest ? "1" : "");
+    const long long p = std::clamp(power - (rest ? 1 : 0), -2000LL, 2000LL);
+    return t + "e" + std::to_string(p);
+  }
+};
 
 using convert = double (*)(std::string_view);
 
@@ -91,46 +110,58 @@ double by_from_chars(std::string_view s) {
 }
 #endif
 
-// The whole grammar, with the given conversion of the checked decimal text.
+// The whole grammar, in one pass over the answer, with the given conversion
+// of the number it reads, cut down to a few hundred digits.
 std::optional<double> careful(std::string_view text, convert to_double) {
-  std::string storage;
-  const auto folded = fold(text, storage);
-  if (!folded) return std::nullopt;
-  std::string_view s = *folded;
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-
-  bool neg = false;
-  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-    neg = s.front() == '-';
-    s.remove_prefix(1);
-  }
-  const double sign = neg ? -1.0 : 1.0;
-  if (word(s, "inf") || word(s, "infinity")) return sign * std::numeric_limits<double>::infinity();
-  if (word(s, "nan")) return std::copysign(std::numeric_limits<double>::quiet_NaN(), sign);
-
   std::size_t i = 0;
-  std::size_t n = digits(s, i);
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    n += digits(s, i);
+  const auto skip_blanks = [&] {
+    while (blank(peek(text, i))) next(text, i);
+  };
+  const auto at_end = [&] {
+    skip_blanks();
+    return i == text.size();
+  };
+  skip_blanks();
+  double sign = 1.0;
+  if (const int c = peek(text, i); c == '+' || c == '-') {
+    sign = c == '-' ? -1.0 : 1.0;
+    next(text, i);
+  }
+
+  std::string word;
+  for (int c = 0; word.size() <= 8 && (c = lower(peek(text, i))) >= 'a' && c <= 'z';
+       next(text, i)) {
+    word.push_back(static_cast<char>(c));
+  }
+  if (!word.empty()) {
+    if (!at_end()) return std::nullopt;
+    if (word == "inf" || word == "infinity") return sign * std::numeric_limits<double>::infinity();
+    if (word == "nan") return std::copysign(std::numeric_limits<double>::quiet_NaN(), sign);
+    return std::nullopt;
+  }
+
+  Decimal d;
+  std::size_t n = digits(text, i, [&](int c) { d.take(c, false); });
+  if (peek(text, i) == '.') {
+    next(text, i);
+    n += digits(text, i, [&](int c) { d.take(c, true); });
   }
   if (n == 0) return std::nullopt;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    if (digits(s, i) == 0) return std::nullopt;
+  if (const int c = peek(text, i); c == 'e' || c == 'E') {
+    next(text, i);
+    long long sign_of_power = 1;
+    if (const int s = peek(text, i); s == '+' || s == '-') {
+      sign_of_power = s == '-' ? -1 : 1;
+      next(text, i);
+    }
+    // Held at a billion: past it no digit count can bring the number back.
+    long long power = 0;
+    const auto add = [&](int c) { power = std::min(power * 10 + (c - '0'), 1'000'000'000LL); };
+    if (digits(text, i, add) == 0) return std::nullopt;
+    d.power += sign_of_power * power;
   }
-  if (i != s.size()) return std::nullopt;
-
-  // Neither conversion takes underscores.
-  std::string clean;
-  if (s.find('_') != std::string_view::npos) {
-    clean.reserve(s.size());
-    std::copy_if(s.begin(), s.end(), std::back_inserter(clean), [](char c) { return c != '_'; });
-    s = clean;
-  }
-  return sign * to_double(s);
+  if (!at_end()) return std::nullopt;
+  return sign * to_double(d.text());
 }
 
 }  // namespace

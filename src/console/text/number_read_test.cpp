@@ -136,6 +136,8 @@ TEST(Parse, Accepts) {
       {mid1, 1.0},
       {mid1 + zeros(5000), 1.0},
       {mid1 + zeros(5000) + "1", one_up},
+      {mid1 + zeros(745) + "1", one_up},  // the 800th significant digit, the last the reader keeps
+      {mid1 + zeros(746) + "1", one_up},  // the first it does not, which it knows is not zero
       {"1.000000000000000111022302462515654042363166809082031249999", 1.0},
       {mid3, std::nextafter(one_up, 2.0)},  // tie to the even neighbour, upwards
       {"1.00000000000000033306690738754696212708950042724609374999", one_up},
