@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +67,50 @@ TEST(DialogueLimits, AnswerTooLongForTheMemoryEndsWithStatusOne) {
   writer.join();
   EXPECT_EQ(lf(out), head + "\n回答太长，内存不足\n");
   EXPECT_EQ(status(c.pid), 1);
+}
+
+// An answer of twenty million full-width nines, a bust read as an infinity,
+// under address-space limits about the size it takes to read: at every one
+// the program either reads it and answers with the sizes, or runs out while
+// reading and says so with status 1. Never is memory short once it is read,
+// where the answer would be taken for one that is not a number.
+TEST(DialogueLimits, HugeAnswerUnderTightMemoryIsReadOrRefused) {
+  std::string nines;
+  for (int i = 0; i < 20'000'000; ++i) nines += "\uff19";
+  const std::string input = nines + "\n75\nn\n";
+  const std::string answered = sizes("75.0" + toolarge, "34" + toolarge);
+  const std::string refused = head + "\n回答太长，内存不足\n";
+  std::set<std::string> seen;
+  for (long mib = 40; mib <= 200; mib += 16) {
+    const Child c = start();
+    std::string out;
+    char buf[4096];
+    while (out.size() < head.size()) {
+      const ssize_t n = ::read(c.out, buf, sizeof buf);
+      ASSERT_GT(n, 0);
+      out.append(buf, n);
+    }
+    const auto bytes = static_cast<rlim_t>(mapped_kib(c.pid) + mib * 1024) * 1024;
+    const rlimit limit{bytes, bytes};
+    ASSERT_EQ(prlimit(c.pid, RLIMIT_AS, &limit, nullptr), 0);
+    std::thread writer([&] {
+      for (std::size_t sent = 0; sent < input.size();) {
+        const ssize_t n = write(c.in, input.data() + sent, input.size() - sent);
+        if (n <= 0) break;
+        sent += static_cast<std::size_t>(n);
+      }
+      close(c.in);
+    });
+    out = lf(out + drain(c.out));
+    writer.join();
+    const int st = status(c.pid);
+    EXPECT_TRUE((out == answered && st == 0) || (out == refused && st == 1))
+        << mib << " MiB to spare: status " << st << ", "
+        << (out == piece("failed") ? "the input-error message"
+                                   : "output of " + std::to_string(out.size()) + " bytes");
+    seen.insert(out == answered ? "read" : "refused");
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"read", "refused"})) << "the limits do not reach both";
 }
 
 // Peak memory of the program after each part of its input, each measured
