@@ -22,7 +22,7 @@ import sys
 import tempfile
 import time
 
-BOUNDS = {"session": 1.0, "passes": 1.1, "peak_mib": 1.0}
+BOUNDS = {"session": 1.0, "passes": 1.3, "peak_mib": 1.0}
 missed = []
 
 

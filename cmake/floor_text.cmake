@@ -8,10 +8,11 @@ function(literal var text)
   set(${var} "\"${text}\"" PARENT_SCOPE)
 endfunction()
 
-# What the answers 85 and 75 make of the result lines: 75.0 and cup A, band 34.
-set(international "75.0A")
-set(inches "34A")
-
+# What the answers 85 and 75 make of the result lines: the worked example's
+# two sizes.
+file(STRINGS ${GOLDEN}/worked.txt worked ENCODING UTF-8)
+list(GET worked 0 international)
+list(GET worked 1 inches)
 file(READ ${GOLDEN}/banner.txt banner)
 file(STRINGS ${GOLDEN}/prompts.txt prompts ENCODING UTF-8)
 list(GET prompts 0 up)

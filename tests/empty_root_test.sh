@@ -23,8 +23,9 @@ if [ -n "$runner" ]; then
   command="/runner /cupsize"
 fi
 
-# The worked example, one real pass. chroot itself fails with 125, and only
-# where this user may not chroot does that mean a skip.
+# The worked example (its sizes in worked.txt), one real pass. chroot itself
+# fails with 125, and only where this user may not chroot does that mean a
+# skip.
 got=$(printf '85\n75\nn\n' | chroot "$root" $command 2> "$work/err"; echo "status $?")
 err=$(cat "$work/err")
 if [ "${got##*status }" = 125 ]; then
@@ -38,7 +39,8 @@ fi
 line() { sed -n "$2p" "$golden/$1" | tr -d '\n'; }
 want=$(cat "$golden/banner.txt"; line prompts.txt 1; line prompts.txt 2
        cat "$golden/rule.txt"; line result.txt 1; echo
-       line result.txt 2; echo 75.0A; line result.txt 3; echo 34A
+       line result.txt 2; line worked.txt 1; echo
+       line result.txt 3; line worked.txt 2; echo
        cat "$golden/sheet.txt"; line prompts.txt 3; echo "status 0")
 if [ "$got" != "$want" ]; then
   echo "in an empty root the program showed:"

@@ -17,8 +17,6 @@ namespace {
 
 using namespace transcript;
 
-const std::string worked = sizes("75.0A", "34A");
-
 class Dialogue : public testing::TestWithParam<Case> {};
 
 TEST_P(Dialogue, Transcript) {

@@ -96,7 +96,8 @@ int finish(Pty& p) {
 }
 
 const std::string head = shown(transcript::head);
-const std::string result_lines = shown(transcript::results("75.0A", "34A"));
+const std::string result_lines =
+    shown(transcript::results(transcript::worked_international, transcript::worked_inch));
 
 TEST(Terminal, ClearsBeforeTheBannerOnEveryPass) {
   Pty p = start();
@@ -161,7 +162,7 @@ TEST(Terminal, NoClearingIntoAPipe) {
   const pid_t pid = transcript::spawn(t.end, out[1]);
   close(t.end);
   close(out[1]);
-  EXPECT_EQ(transcript::lf(transcript::drain(out[0])), transcript::sizes("75.0A", "34A"));
+  EXPECT_EQ(transcript::lf(transcript::drain(out[0])), transcript::worked);
   EXPECT_EQ(transcript::status(pid), 0);
   close(t.master);
 }
@@ -176,7 +177,7 @@ TEST(Terminal, ClearsOnATerminalWhateverTheInput) {
   // Until the program has gone, and its end with it.
   const std::string seen = transcript::drain(t.master);
   EXPECT_EQ(transcript::status(pid), 0);
-  EXPECT_EQ(seen, clearing + shown(transcript::sizes("75.0A", "34A")));
+  EXPECT_EQ(seen, clearing + shown(transcript::worked));
 }
 
 }  // namespace

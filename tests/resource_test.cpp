@@ -65,7 +65,7 @@ TEST(DialogueLimits, AnswerTooLongForTheMemoryEndsWithStatusOne) {
   });
   out += drain(c.out);
   writer.join();
-  EXPECT_EQ(lf(out), head + "\n回答太长，内存不足\n");
+  EXPECT_EQ(lf(out), head + "\n" + golden("toolong.txt"));
   EXPECT_EQ(status(c.pid), 1);
 }
 

@@ -31,6 +31,12 @@ inline std::string sizes(const std::string& international, const std::string& in
   return piece("sizes", {international, inch});
 }
 
+// The worked example, the answers 85 and 75: its two sizes (worked.txt), and
+// its pass as a pipe sees it.
+inline const std::string worked_international = piece("worked.txt", {"1"});
+inline const std::string worked_inch = piece("worked.txt", {"2"});
+inline const std::string worked = piece("worked");
+
 struct Result {
   std::string out;
   int status = -1;  // exit status, or 128 + signal

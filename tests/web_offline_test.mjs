@@ -26,7 +26,10 @@ if (!pageArg || !version) {
 const repo = new URL('..', import.meta.url);
 const deps = resolve(process.env.CUPSIZE_WEB_DEPS ?? new URL('web', repo).pathname);
 const puppeteer = createRequire(join(deps, 'package.json'))('puppeteer-core');
-const prompts = readFileSync(new URL('tests/golden/prompts.txt', repo), 'utf8').split('\n');
+const goldenLines = (name) => readFileSync(new URL(`tests/golden/${name}`, repo), 'utf8').split('\n');
+const prompts = goldenLines('prompts.txt');
+// The worked example's international size, for the answers 85 and 75.
+const workedInternational = goldenLines('result.txt')[1] + goldenLines('worked.txt')[0];
 
 // The page is served from a copy, which a test may change as a new version would.
 const site = mkdtempSync(join(tmpdir(), 'cupsize-web-'));
@@ -67,7 +70,7 @@ async function pass(page) {
   await page.keyboard.type('75');
   await page.keyboard.press('Enter');
   await shows(page, prompts[2]);
-  assert.ok((await rows(page)).includes('国际标准为75.0A'), (await rows(page)).join('\n'));
+  assert.ok((await rows(page)).includes(workedInternational), (await rows(page)).join('\n'));
   await page.keyboard.type('n');
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => document.getElementById('status').dataset.exit !== undefined);

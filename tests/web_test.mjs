@@ -36,9 +36,17 @@ const [pageDir, golden, screenshot] = process.argv.slice(2).map((p) => resolve(p
 const part = process.env.CUPSIZE_WEB_PART;
 const inPart = (name) => !part || part === name;
 const test = (name, fn) => nodeTest(name, { skip: !inPart('rest') }, fn);
-const prompts = readFileSync(join(golden, 'prompts.txt'), 'utf8').split('\n').slice(0, 3);
-const squares = readFileSync(join(golden, 'banner.txt'), 'utf8').split('\n')[0];
-const tableRow = '| 7.5cm | 10cm | 12.5cm | 15 cm | 17.5cm | 20 cm | 22.5cm |';
+// The screen texts are the golden files': each file as its lines.
+const goldenLines = (name) => readFileSync(join(golden, name), 'utf8').replace(/\n$/, '').split('\n');
+const prompts = goldenLines('prompts.txt');
+const banner = goldenLines('banner.txt');
+const squares = banner[0];
+const [heading, international, inch] = goldenLines('result.txt');
+const sheet = goldenLines('sheet.txt');
+// The worked example's result lines, for the answers 85 and 75.
+const [workedInternational, workedInch] = goldenLines('worked.txt').map((size, k) => [international, inch][k] + size);
+const cellsOf = (line) => /^\|(.*)\|\s*$/.exec(line)?.[1].split('|').map((c) => c.trim());
+const tableRow = sheet.findLast(cellsOf);  // the difference of each cup
 const clearing = '\x1b[H\x1b[2J\x1b[3J';
 const decode = (bytes) => new TextDecoder('utf-8', { fatal: true }).decode(Uint8Array.from(bytes));
 
@@ -207,7 +215,7 @@ const cols = (page) => page.evaluate(() => window.cupsize.cols());
 function inView(lines) {
   const out = [];
   for (const line of lines) {
-    const cells = /^\|(.*)\|\s*$/.exec(line)?.[1].split('|').map((c) => c.trim());
+    const cells = cellsOf(line);
     if (cells) out.push(`| ${cells.join(' | ')} |`);
     else if (!/^\+[-+]+\+\s*$/.test(line)) out.push(line);
   }
@@ -307,7 +315,7 @@ test('Backspace, a Tab, paste, restart and Ctrl+D in the terminal', async () => 
   const r = await rows(page);
   assert.ok(r.includes(prompts[0] + '85'), `Backspace at the first prompt\n${r.join('\n')}`);
   assert.ok(r.includes(prompts[1] + '７５'), `Backspace over a Tab and a full-width digit\n${r.join('\n')}`);
-  assert.ok(r.includes('国际标准为75.0A'), `the answers after Backspace\n${r.join('\n')}`);
+  assert.ok(r.includes(workedInternational), `the answers after Backspace\n${r.join('\n')}`);
   assert.equal(await page.evaluate(() => window.cupsize.input), '85\n７５\n', 'the lines the program read');
   await type(page, 'y');
   await page.keyboard.press('Enter');
@@ -316,7 +324,7 @@ test('Backspace, a Tab, paste, restart and Ctrl+D in the terminal', async () => 
   await waitFor(page, 6);
   const again = await rows(page);
   assert.equal(again[0], squares, 'y clears the screen');
-  assert.ok(again.includes('国际标准为70.5E'), `a pasted pair of answers\n${again.join('\n')}`);
+  assert.ok(again.includes(`${international}70.5E`), `a pasted pair of answers\n${again.join('\n')}`);
   assert.equal(await ended(page), undefined, 'no status while the program runs');
   await type(page, 'n');
   await page.keyboard.press('Enter');
@@ -328,7 +336,7 @@ test('Backspace, a Tab, paste, restart and Ctrl+D in the terminal', async () => 
   await page.click('#restart');
   await page.waitForFunction((p) => window.cupsize.output.includes(p), {}, prompts[0]);
   const fresh = await rows(page);
-  assert.ok(fresh[0] === squares && !fresh.some((l) => l.includes('国际标准为')), `restart clears the screen\n${fresh.join('\n')}`);
+  assert.ok(fresh[0] === squares && !fresh.some((l) => l.includes(international)), `restart clears the screen\n${fresh.join('\n')}`);
   assert.equal(await ended(page), undefined, 'restart clears the status');
   assert.equal(await focused(page), desktop.focus, 'the terminal has the keys again');
   await ctrl(page, 'd');
@@ -379,7 +387,7 @@ test('Backspace, paste, y and n in the field', async () => {
   await waitFor(page, 3);
   r = await rows(page);
   assert.ok(r.includes(prompts[1] + '７５'), `Backspace over a full-width digit\n${r.join('\n')}`);
-  assert.ok(r.includes('国际标准为75.0A'), `the result\n${r.join('\n')}`);
+  assert.ok(r.includes(workedInternational), `the result\n${r.join('\n')}`);
   await page.tap('[data-line=y]');
   await waitFor(page, 4);
   await paste(page, '#field', '90.5\r\n70.5\r\n');
@@ -388,7 +396,7 @@ test('Backspace, paste, y and n in the field', async () => {
   assert.equal(r[0], squares, 'the y button clears the screen');
   // Both lines are echoed at once, before the second prompt, as a terminal
   // echoes what is typed ahead.
-  assert.ok(r.includes(prompts[0] + '90.5') && r.includes('70.5') && r.includes('国际标准为70.5E'),
+  assert.ok(r.includes(prompts[0] + '90.5') && r.includes('70.5') && r.includes(`${international}70.5E`),
     `a pasted pair of answers\n${r.join('\n')}`);
   // Bare CRs, as an old Mac's clipboard holds them, end lines too.
   await page.tap('[data-line=y]');
@@ -396,7 +404,7 @@ test('Backspace, paste, y and n in the field', async () => {
   await paste(page, '#field', '90.5\r70.5\r');
   await waitFor(page, 9);
   r = await rows(page);
-  assert.ok(r.includes(prompts[0] + '90.5') && r.includes('国际标准为70.5E'), `a paste of CR-ended lines\n${r.join('\n')}`);
+  assert.ok(r.includes(prompts[0] + '90.5') && r.includes(`${international}70.5E`), `a paste of CR-ended lines\n${r.join('\n')}`);
   await type(page, 'yes');
   await page.tap('[data-line=n]');
   assert.equal(await finish(page), 0, 'the n button ends with status 0');
@@ -445,7 +453,7 @@ for (const way of [desktop, phone]) {
     assert.equal(await page.evaluate(() => window.cupsize.input), '８５\n７５\n', 'the committed line');
     const r = await rows(page);
     assert.ok(r.includes(prompts[0] + '８５') && r.includes(prompts[1] + '７５'), `each shown once\n${r.join('\n')}`);
-    assert.ok(r.includes('国际标准为75.0A'), `the result\n${r.join('\n')}`);
+    assert.ok(r.includes(workedInternational), `the result\n${r.join('\n')}`);
     await close(page);
   });
 }
@@ -513,7 +521,7 @@ for (const way of [phone, sideways]) {
       { inputmode: 'text', enterkeyhint: 'done', buttons: ['y', 'n'], label: prompts[2] }, 'at the repeat prompt');
     const r = await rows(page);
     assert.ok(r.includes(tableRow), `the table row whole\n${r.join('\n')}`);
-    for (const text of [tableRow, '国际标准为75.0A', prompts[2]]) assert.ok(await placed(page, text), `${text} in view`);
+    for (const text of [tableRow, workedInternational, prompts[2]]) assert.ok(await placed(page, text), `${text} in view`);
     const wide = await page.evaluate(() => [document.documentElement.scrollWidth, document.body.scrollWidth,
       document.getElementById('scroller').scrollWidth - document.getElementById('scroller').clientWidth]);
     assert.ok(wide[0] <= way.viewport.width && wide[1] <= way.viewport.width && wide[2] === 0,
@@ -594,7 +602,7 @@ test('a resize and a turn refit the terminal', async () => {
   await type(turned, '9');
   await turned.setViewport(sideways.viewport);
   await turned.waitForFunction(() => window.cupsize.view() === 'terminal');
-  for (const text of ['国际标准为75.0A', `${prompts[2]}9`]) assert.ok(await placed(turned, text), `${text} in view after the turn`);
+  for (const text of [workedInternational, `${prompts[2]}9`]) assert.ok(await placed(turned, text), `${text} in view after the turn`);
   const side = await turned.$eval('.xterm-rows', (e) => parseFloat(getComputedStyle(e).fontSize));
   assert.ok(side >= 12, `the terminal's font sideways: ${side}`);
   await turned.keyboard.press('Backspace');
@@ -656,19 +664,22 @@ for (const way of [desktop, phone]) {
       rows: [...l.querySelectorAll('tr')].map((tr) => [...tr.cells].map((c) => `${c.tagName}:${c.textContent}`).join(' ')),
     }));
     assert.equal(log.live, 'polite');
-    assert.deepEqual(log.lines, ['罩杯计算', `${prompts[0]}85`, `${prompts[1]}75`, '您的尺寸：', '国际标准为75.0A',
-      '转换英寸为34A', '参考资料：', '尺寸计算方式：', '国际尺寸：依照下胸围', '英国尺寸：依照下胸围区间转换成英寸',
-      '罩杯计算方式：', '取胸围与下胸围之差', prompts[2]], 'the dialogue in the log');
-    assert.deepEqual(log.rows, [
-      'TH:AA TH:A TH:B TH:C TH:D TH:E TH:F',
-      'TD:7.5cm TD:10cm TD:12.5cm TD:15 cm TD:17.5cm TD:20 cm TD:22.5cm'], 'the table as rows');
+    // The screen of the pass; the log says each of its lines that has words,
+    // without the runs of ■ and hyphens and the blanks at its ends, and its
+    // table as rows of cells, the first of them the head.
+    const screen = [...banner, `${prompts[0]}85`, `${prompts[1]}75`, ...goldenLines('rule.txt'), heading,
+      workedInternational, workedInch, ...sheet, prompts[2]];
+    assert.deepEqual(log.lines, screen.filter((l) => !cellsOf(l) && /[\p{L}\p{N}]/u.test(l))
+      .map((l) => l.replace(/^[-■ ]+|[-■ ]+$/g, '')), 'the dialogue in the log');
+    assert.deepEqual(log.rows, screen.filter(cellsOf)
+      .map((l, k) => cellsOf(l).map((c) => `${k ? 'TD' : 'TH'}:${c}`).join(' ')), 'the table as rows');
     const names = [];
     const walk = (node) => {
       if (node.name) names.push(node.name);
       for (const c of node.children ?? []) walk(c);
     };
     walk(await page.accessibility.snapshot());
-    assert.ok(names.some((n) => n.includes('国际标准为75.0A')), `the result in the accessibility tree\n${names.join('\n')}`);
+    assert.ok(names.some((n) => n.includes(workedInternational)), `the result in the accessibility tree\n${names.join('\n')}`);
     assert.ok(names.includes(prompts[2]), 'the field named by the repeat prompt');
     await close(page);
   });
@@ -684,7 +695,7 @@ test('the test hook stays bounded', async () => {
   const pass = out.slice(out.lastIndexOf(clearing));
   assert.ok(passes * pass.length > limit, 'the run writes more than the hook keeps');
   assert.ok(out.length <= limit, `at most ${limit} characters kept: ${out.length}`);
-  assert.ok(out.endsWith(prompts[2]) && out.includes('国际标准为75.0A'), 'the last of it');
+  assert.ok(out.endsWith(prompts[2]) && out.includes(workedInternational), 'the last of it');
   await close(page);
 });
 
@@ -692,7 +703,7 @@ test('the test hook stays bounded', async () => {
 test('the page from file://', async () => {
   const page = await open(desktop, pathToFileURL(join(pageDir, 'index.html')).href);
   await answer(page, '85', '75');
-  assert.ok((await rows(page)).includes('转换英寸为34A'));
+  assert.ok((await rows(page)).includes(workedInch));
   await close(page);
 });
 

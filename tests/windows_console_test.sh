@@ -10,6 +10,7 @@ wine=$1 exe=$2 golden=$3
 line() { sed -n "$2p" "$golden/$1" | sed 's/ *$//'; }
 squares=$(line banner.txt 1) drawing=$(line banner.txt 4) title=$(line banner.txt 11)
 up=$(line prompts.txt 1) down=$(line prompts.txt 2) again=$(line prompts.txt 3)
+international=$(line result.txt 2) inch=$(line result.txt 3)
 cells=$(line sheet.txt 13)
 runs=0
 sock=cupsize-test-$$-$runs
@@ -52,14 +53,14 @@ tm send-keys -t "$pane" '９０.５' Enter
 wait_for "$down" || fail "no second prompt"
 tm send-keys -t "$pane" '７０.５' Enter
 wait_for "$again" || fail "no repeat prompt"
-screen | grep -qxF '国际标准为70.5E' || fail "full-width digits not read as 90.5 and 70.5"
-screen | grep -qxF '转换英寸为32E' || fail "no inch size"
+screen | grep -qxF -- "${international}70.5E" || fail "full-width digits not read as 90.5 and 70.5"
+screen | grep -qxF -- "${inch}32E" || fail "no inch size"
 screen | grep -qxF -- "$cells" || fail "no table"
 
 tm send-keys -t "$pane" y Enter
 cleared=
 for _ in $(seq 1 300); do
-  screen | grep -qF '国际标准为' || { cleared=1; break; }
+  screen | grep -qF -- "$international" || { cleared=1; break; }
   sleep 0.1
 done
 [ -n "$cleared" ] || fail "the screen was not cleared"

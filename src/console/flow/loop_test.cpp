@@ -13,7 +13,7 @@ namespace {
 
 using transcript::head, transcript::second, transcript::again;
 
-const std::string worked = "[clear]" + transcript::sizes("75.0A", "34A");
+const std::string worked = "[clear]" + transcript::worked;
 
 int run(std::vector<std::string> answers, int writable = 1 << 30) {
   script::answers = std::move(answers);
