@@ -2,7 +2,8 @@
 # side): the dialogue tests over pipes (the transcript table, the pace of
 # input and output, closed input and output) and answers of ten million
 # digits, a real console inside tmux, and that the program needs no DLL but
-# the system's, with nothing newer than Windows 7 among its imports; with
+# the system's (KERNEL32.dll and msvcrt.dll) and none of a list of KERNEL32
+# functions of Windows 8 and later among its imports; with
 # x87, that its x87 unit is set to double's precision at start. Skipped
 # where wine or tmux is missing, unless CUPSIZE_REQUIRE_WINDOWS is set.
 include_guard(GLOBAL)

@@ -79,7 +79,7 @@ TEST(DialogueLimits, HugeAnswerUnderTightMemoryIsReadOrRefused) {
   for (int i = 0; i < 20'000'000; ++i) nines += "\uff19";
   const std::string input = nines + "\n75\nn\n";
   const std::string answered = sizes("75.0" + toolarge, "34" + toolarge);
-  const std::string refused = head + "\n回答太长，内存不足\n";
+  const std::string refused = head + "\n" + golden("toolong.txt");
   std::set<std::string> seen;
   for (long mib = 40; mib <= 200; mib += 16) {
     const Child c = start();
