@@ -101,7 +101,8 @@ TEST(DialogueLimits, HugeAnswerUnderTightMemoryIsReadOrRefused) {
       }
       close(c.in);
     });
-    out = lf(out + drain(c.out));
+    out += drain(c.out);
+    out = lf(out);
     writer.join();
     const int st = status(c.pid);
     EXPECT_TRUE((out == answered && st == 0) || (out == refused && st == 1))
