@@ -12,6 +12,7 @@ skip=
 name=$1
 build=$(tools/targets.sh build "$name")
 [ -n "$build" ] || { echo "$0: no target $name in targets.txt" >&2 && exit 2; }
+# shellcheck disable=SC2086 # its words: the preset, and a toolchain or what the page is made from
 set -- $build
 if [ "$1" = page ]; then
   exec tools/build-web.sh $skip "build/$2/$(tools/targets.sh file "$2")" "build/$name" "$(tools/version.sh)"

@@ -28,6 +28,7 @@ field() {
 
 # The README's download rows, as the table has them: | `FILE` | TEXT |.
 rows() {
+  # shellcheck disable=SC2016 # the backquotes are the README's
   field ships | while read -r _ file text; do printf '| `%s` | %s |\n' "$file" "$text"; done
 }
 
