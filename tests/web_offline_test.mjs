@@ -1,9 +1,10 @@
 // The web page installed and offline, in a real headless Chromium: the
 // manifest and its icons as Chromium reads them, the service worker and its
 // cache named for the program's version, a whole pass after a reload with
-// the network off, on a desktop and on a phone turned to the terminal, a new
-// version's cache in place of the old one, and no service worker from
-// file://; and what a first visit weighs, on a desktop and on a phone.
+// the network off, on a desktop and on a phone turned to the terminal, a page
+// open across a new release that keeps its own files, its terminal too, and
+// then the new release's cache in place of the old one; no service worker
+// from file://; and what a first visit weighs, on a desktop and on a phone.
 //   node tests/web_offline_test.mjs PAGE_DIR VERSION
 // puppeteer-core is taken from CUPSIZE_WEB_DEPS/node_modules (or web/).
 import assert from 'node:assert/strict';
@@ -209,28 +210,55 @@ for (const [way, viewport] of [['desktop', { width: 900, height: 1000 }], ['phon
   });
 }
 
-test('a new version\'s worker replaces the old cache with its own', async () => {
+// A new release, in place of this build, as the host would serve it while a
+// page is still open: another version, and a terminal whose module the page
+// finds under another name, which an older page cannot use.
+function release(next) {
+  const edit = (file, from, to) => {
+    const text = readFileSync(join(site, file), 'utf8');
+    assert.ok(text.includes(from), `${file} holds ${from}`);
+    writeFileSync(join(site, file), text.replaceAll(from, to));
+    for (const ext of ['.gz', '.br']) rmSync(join(site, file + ext), { force: true });
+  };
+  edit('sw.js', `"cupsize-${version}"`, `"cupsize-${next}"`);
+  for (const file of ['app.js', 'term.js']) edit(file, 'cupsizeTerminal', 'cupsizeTerminalNext');
+}
+
+// A page left open across a release keeps the files it was loaded with, the
+// terminal too, which a phone loads only once it is turned; once the page is
+// closed, the new release's cache takes the old one's place, and its page
+// runs a pass with its own terminal.
+test('a page open across a new release, then the new release', async () => {
   const page = await tab();
-  await page.goto(`${host.origin}/`);
-  assert.deepEqual((await worker(page)).caches, [`cupsize-${version}`]);
-  const sw = join(site, 'sw.js');
-  const old = readFileSync(sw, 'utf8');
+  const context = page.browserContext();
   const next = `${version}.1`;
-  assert.ok(old.includes(`"cupsize-${version}"`), old);
   try {
-    writeFileSync(sw, old.replaceAll(`cupsize-${version}`, `cupsize-${next}`));
-    for (const ext of ['.gz', '.br']) rmSync(sw + ext, { force: true });
+    await page.setViewport(upright);
+    await page.goto(`${host.origin}/`);
+    assert.deepEqual((await worker(page)).caches, [`cupsize-${version}`]);
+    await shows(page, prompts[0]);
+    assert.equal(await page.evaluate(() => window.cupsize.view()), 'text', 'upright, the view, without the terminal');
+    release(next);
+    // The browser finds the new worker, which installs the new release.
     await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-    await page.waitForFunction(
-      async (want) => (await caches.keys()).join() === want,
-      { timeout: 20000 },
-      `cupsize-${next}`,
-    );
-    await page.reload();
+    await page.waitForFunction(async (cache) => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return !registration.installing && (await caches.has(cache));
+    }, { timeout: 20000 }, `cupsize-${next}`);
+    await page.setViewport(sideways);
+    await page.waitForFunction(() => window.cupsize.view() === 'terminal', { timeout: 20000 })
+      .catch((e) => assert.fail(`no terminal after the turn (${e.message}): ${page.messages.join('\n')}`));
     assert.equal(await pass(page), 0);
+    assert.deepEqual(page.messages.filter((m) => /^(error|pageerror|warn)/.test(m)), []);
+    await page.close();
+    const fresh = await context.newPage();
+    await fresh.setViewport({ width: 900, height: 1000 });
+    await fresh.goto(`${host.origin}/`);
+    await fresh.waitForFunction(async (want) => (await caches.keys()).join() === want, { timeout: 20000 }, `cupsize-${next}`);
+    assert.equal(await pass(fresh), 0);
   } finally {
     cpSync(resolve(pageArg), site, { recursive: true });
-    await page.browserContext().close();
+    await context.close();
   }
 });
 

@@ -1,17 +1,20 @@
 // The page offline. Installing, the worker keeps the page's files in a cache
-// named for the program's version, CACHE; once active, it removes the caches
-// of other versions and answers the page's requests from its own, asking the
-// network only for what is not there. build.mjs fills in CACHE and FILES.
+// named for the program's version, CACHE; it answers the page's requests from
+// it, asking the network only for what is not there. build.mjs fills in CACHE
+// and FILES.
+// A new version's worker, once installed, waits until no page the old one
+// serves is open: such a page still asks for files (the terminal, term.js,
+// when it is first shown), and they must be of its own version, which only
+// the old worker's cache holds. Active, the new worker removes the caches of
+// other versions and takes the pages that no worker serves: on a first visit,
+// the page that registered it.
 // The files are asked for as fresh, but the browser may ask the host whether
 // the copies it loaded the page with still are: the host then answers "not
 // modified" rather than sending them all a second time.
 
 self.addEventListener('install', (event) => {
   event.waitUntil(
-    caches
-      .open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'no-cache' }))))
-      .then(() => self.skipWaiting()),
+    caches.open(CACHE).then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'no-cache' })))),
   );
 });
 
