@@ -13,6 +13,8 @@ export function terminal(box) {
   const fit = new FitAddon();
   term.loadAddon(fit);
   term.open(box);
+  // The rows' box, which the renderer makes as tall as a whole number of rows.
+  const rowsBox = term.element.querySelector('.xterm-screen');
 
   // The output, the echo, the erasing and the resizing go through one queue:
   // they read the cursor as the writes before them left it.
@@ -70,8 +72,9 @@ export function terminal(box) {
       term.options.fontSize = fontFor((px) => {
         if (term.options.fontSize !== px) term.options.fontSize = px;
         const d = fit.proposeDimensions();
-        // The cell's height, as the fit itself reads it.
-        const cell = term._core._renderService.dimensions.css.cell.height;
+        // The cell's height, from the page: the rows' box over its rows, the
+        // height the fit divides by, which xterm.js keeps to itself.
+        const cell = rowsBox.getBoundingClientRect().height / term.rows;
         return d && cell ? { cols: d.cols, rows: Math.floor(height / cell) } : null;
       });
     }
