@@ -39,6 +39,7 @@ const test = (name, fn) => nodeTest(name, { skip: !inPart('rest') }, fn);
 // The screen texts are the golden files': each file as its lines.
 const goldenLines = (name) => readFileSync(join(golden, name), 'utf8').replace(/\n$/, '').split('\n');
 const prompts = goldenLines('prompts.txt');
+// The banner: a drawing, which has no words, then the title bar.
 const banner = goldenLines('banner.txt');
 const squares = banner[0];
 const [heading, international, inch] = goldenLines('result.txt');
@@ -476,21 +477,35 @@ const placed = (page, text) =>
     return r.top >= 0 && r.left >= 0 && r.bottom <= v.height && r.right <= v.width;
   }, text);
 
-// How the program's text is drawn: the smallest font of it, the elements that
-// reach past the screen's right edge, the page's scroll width and the field's
-// font.
+// How the program's text is drawn: the smallest font of it but the banner's
+// drawing in the view, and the smallest of that drawing (null where the view
+// does not open with the banner); each line of the banner in the view, with
+// its font, the lines it takes and how far it reaches past its box; the
+// elements that reach past the screen's right edge, the page's scroll width
+// and the field's font.
 const drawing = (page) =>
-  page.evaluate(() => {
+  page.evaluate((banner) => {
     const text = window.cupsize.view() === 'text';
     const all = [...document.querySelectorAll(text ? '#view p, #view th, #view td' : '.xterm-rows')];
     const right = document.documentElement.clientWidth;
+    const px = (e) => parseFloat(getComputedStyle(e).fontSize);
+    const top = text ? [...document.querySelectorAll('#view > p')].slice(0, banner.length) : [];
+    const opens = top.length === banner.length && top.every((p, i) => p.textContent === banner[i]);
+    const drawn = opens ? top.slice(0, -1) : [];
     return {
-      font: Math.min(...all.map((e) => parseFloat(getComputedStyle(e).fontSize))),
+      font: Math.min(...all.filter((e) => !drawn.includes(e)).map(px)),
+      drawingFont: opens ? Math.min(...drawn.map(px)) : null,
+      banner: opens ? top.map((p) => ({
+        text: p.textContent,
+        font: px(p),
+        lines: p.getBoundingClientRect().height / parseFloat(getComputedStyle(p).lineHeight),
+        over: p.scrollWidth - p.clientWidth,
+      })) : null,
       outside: all.filter((e) => e.getBoundingClientRect().right > right).map((e) => e.textContent),
       scroll: Math.max(document.documentElement.scrollWidth, document.body.scrollWidth),
       field: parseFloat(getComputedStyle(document.getElementById('field')).fontSize),
     };
-  });
+  }, banner);
 
 const keyboardFor = (page) =>
   page.$eval('#field', (f) => ({
@@ -528,6 +543,7 @@ for (const way of [phone, sideways]) {
       `no sideways scroll: ${wide}`);
     const drawn = await drawing(page);
     assert.ok(drawn.font >= 12, `the program's text at 12 px at least: ${drawn.font}`);
+    assert.ok(drawn.drawingFont === null || drawn.drawingFont >= 8, `the banner's drawing at 8 px at least: ${drawn.drawingFont}`);
     assert.deepEqual(drawn.outside, [], 'within the width');
     assert.ok(await page.evaluate(() => !!document.querySelector('meta[name=viewport]')), 'a viewport meta tag');
     assert.ok(await page.evaluate(() => !/user-scalable\s*=\s*(no|0)|maximum-scale\s*=\s*1(\.0*)?\b/.test(
@@ -538,7 +554,9 @@ for (const way of [phone, sideways]) {
 
 // Phones held upright, from the narrowest: a pass typed into the field, every
 // line the program wrote in the view as written, at 12 px or more, within the
-// width, with no sideways scroll; the field at 16 px or more.
+// width, with no sideways scroll; the banner whole, each of its lines on one
+// line within the width, its drawing at 8 px or more and its title bar at 12
+// px or more; the field at 16 px or more.
 for (const [width, height] of [[320, 568], [360, 740], [412, 915]]) {
   test(`a pass readable on a ${width} px phone`, async () => {
     const page = await open({ ...phone, viewport: { ...phone.viewport, width, height } });
@@ -547,6 +565,13 @@ for (const [width, height] of [[320, 568], [360, 740], [412, 915]]) {
     assert.deepEqual(await rows(page), inView(screenOf(await output(page), ['85\n', '75\n'])), 'every line');
     const drawn = await drawing(page);
     assert.ok(drawn.font >= 12, `the program's text at 12 px at least: ${drawn.font}`);
+    assert.ok(drawn.banner, 'the view opens with the banner');
+    for (const line of drawn.banner) {
+      assert.deepEqual({ lines: Math.round(line.lines), over: Math.max(0, line.over) }, { lines: 1, over: 0 },
+        `${JSON.stringify(line.text)} on one line at ${line.font} px`);
+    }
+    assert.ok(drawn.drawingFont >= 8, `the banner's drawing at 8 px at least: ${drawn.drawingFont}`);
+    assert.ok(drawn.banner.at(-1).font >= 12, `its title bar at 12 px at least: ${drawn.banner.at(-1).font}`);
     assert.ok(drawn.field >= 16, `the field at 16 px at least: ${drawn.field}`);
     assert.deepEqual(drawn.outside, [], 'within the width');
     assert.ok(drawn.scroll <= width, `no sideways scroll: ${drawn.scroll}`);

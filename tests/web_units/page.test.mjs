@@ -1,11 +1,11 @@
-// The page's parts that need no browser: the font size for a box
-// (web/src/size.js); what the live region reads out of the dialogue and what
+// The page's parts that need no browser: the font size for a box and for a
+// line to fit a width (web/src/size.js); what the live region reads out of the dialogue and what
 // the view shows of it, over a small stand-in for the document, and the text
 // of the screen (web/src/log.js); the answer field's text as keys
 // (web/src/field.js).
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { fontFor } from '../../web/src/size.js';
+import { fontFor, sizeToFit } from '../../web/src/size.js';
 import { cells, dialogue, readable, screenText } from '../../web/src/log.js';
 import { keys, pasted } from '../../web/src/field.js';
 
@@ -27,6 +27,12 @@ test('the font for a box', () => {
     { name: 'a terminal that cannot measure yet', box: () => null, px: 15 },
   ];
   for (const c of cases) assert.equal(fontFor(c.box), c.px, c.name);
+});
+
+// A line 10 px wide a pixel of its font, from 15 px down to 8.
+test('the size at which a line fits a width', () => {
+  const cases = [[200, 15], [150, 15], [149, 14.5], [100, 10], [97, 9.5], [85, 8.5], [80, 8], [50, 8]];
+  for (const [room, px] of cases) assert.equal(sizeToFit((size) => 10 * size, room, 15, 8), px, `${room} px`);
 });
 
 test('what the live region reads of a line', () => {
@@ -141,6 +147,24 @@ test('the view: every line as written, the table as a table', () => {
   v.add('\n');
   assert.deepEqual(seen(into).slice(-2), [['th:7.5cm th:15 cm', 'td:AA td:A', 'td:7.5cm td:15 cm'], 'n'],
     'nothing is shown of a line not begun');
+});
+
+// The banner a screen opens with, marked for the page to size: its drawing,
+// the lines without words, and its title bar; no other line, neither the
+// rules of the sheet later nor the lines of a screen that opens with words.
+test('the view marks the banner', () => {
+  const into = page();
+  const v = dialogue(into, { exact: true });
+  const marks = () => into.children.map((c) => c.className ?? c.tag);
+  v.add(`${CLEAR}■■■■\n  _\\_/  \n\n    \n■■罩杯计算■■\n请输入您的上胸围:85\n-----------\n${table.join('\n')}\n-----------\n`);
+  assert.deepEqual(marks(), ['drawing', 'drawing', 'drawing', 'drawing', 'title', 'p', 'p', 'table', 'p']);
+  v.add(`${CLEAR}请输入\n-----------\n■■罩杯计算■■\n`);
+  assert.deepEqual(marks(), ['p', 'p', 'p'], 'a screen that opens with words has no banner');
+  v.add(`${CLEAR}${table.join('\n')}\n-----------\n`);
+  assert.deepEqual(marks(), ['table', 'p'], 'nor one that opens with a table');
+  v.add(`${CLEAR}■■■■\n■■罩杯`);
+  v.add('计算■■\n');
+  assert.deepEqual(marks(), ['drawing', 'title'], 'a line shown as it comes, marked once it ends');
 });
 
 test('the text of the screen since it was cleared, and a typed character taken back', () => {

@@ -5,7 +5,10 @@
 // so that they hold one pass, as the screen does. The live region leaves out
 // the banner's drawing and the rule lines, and drops runs of ■ and of
 // hyphens; the view shows every line exactly as written, the table's rule
-// lines as its borders.
+// lines as its borders. The view also marks the banner a screen opens with,
+// for the page to draw it whole: its drawing, the lines without words
+// (class "drawing"), and its title bar, the first line with words after them
+// (class "title").
 
 const CLEAR = '\x1b[2J';
 // eslint-disable-next-line no-control-regex
@@ -61,6 +64,18 @@ export function dialogue(into, { exact = false } = {}) {
   let partial = '';   // the line being written, not ended yet
   let open = null;    // the paragraph already shown for it (a prompt)
   let table = null;   // the table whose rows are coming in
+  let drawing = 0;    // the banner's drawing lines so far, -1 once the screen shows more
+
+  function banner(p, text) {
+    if (drawing < 0) return;
+    if (!readable(text)) {
+      p.className = 'drawing';
+      drawing++;
+      return;
+    }
+    if (drawing > 0) p.className = 'title';
+    drawing = -1;
+  }
 
   function paragraph(text) {
     const p = doc.createElement('p');
@@ -93,14 +108,17 @@ export function dialogue(into, { exact = false } = {}) {
     if (values || isRule(text)) {
       open?.remove();
       open = null;
+      drawing = -1;
       if (values || exact) row(values);
       return;
     }
     table = null;
     const said = exact ? text : readable(text);
-    if (open && (said || exact)) open.textContent = said;
+    let p = null;
+    if (open && (said || exact)) (p = open).textContent = said;
     else if (open) open.remove();
-    else if (said || exact) paragraph(said);
+    else if (said || exact) p = paragraph(said);
+    if (exact) banner(p, text);
     open = null;
   }
 
@@ -112,6 +130,7 @@ export function dialogue(into, { exact = false } = {}) {
         partial = '';
         open = null;
         table = null;
+        drawing = 0;
         text = text.slice(at + CLEAR.length);
       }
       const parts = (partial + plain(text).replace(/\r/g, '')).split('\n');

@@ -11,8 +11,8 @@ import { discipline, Interrupted } from './line.js';
 import { dialogue, plain, screenText } from './log.js';
 import { keys, pasted } from './field.js';
 import { wasi, Exit } from './wasi.js';
-import { FONT, READABLE } from './font.js';
-import { TABLE_COLS } from './size.js';
+import { DRAWING, FONT, READABLE } from './font.js';
+import { sizeToFit, TABLE_COLS } from './size.js';
 
 const root = document.documentElement;
 const scroller = document.getElementById('scroller');
@@ -40,6 +40,7 @@ function write(text) {
   const at = shown.write(text);
   if (mode === 'text') {
     view.add(text);
+    fitBanner();
     viewBox.scrollTop = viewBox.scrollHeight;
   }
   return at;
@@ -54,7 +55,32 @@ function erase(typed) {
 }
 function redraw() {
   view.add(`\x1b[2J${shown.text()}`);
+  fitBanner();
   viewBox.scrollTop = viewBox.scrollHeight;
+}
+
+// The banner whole in the view, however narrow: its drawing and its title bar
+// each at the largest size at which its widest line fits the width, but no
+// larger than the rest of the view, and no smaller than DRAWING px for the
+// drawing, READABLE px for the title bar, which has words. The spaces that
+// end a line hang past its end, and are left out of its width.
+let banner = '';  // what the sizes were chosen for
+function fitBanner() {
+  const style = getComputedStyle(viewBox);
+  const room = viewBox.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+  const full = parseFloat(style.fontSize);
+  const lines = (kind) => [...viewBox.getElementsByClassName(kind)].map((p) => p.textContent.trimEnd());
+  const drawing = lines('drawing');
+  const title = lines('title');
+  const now = JSON.stringify([room, full, drawing, title]);
+  if (now === banner) return;
+  banner = now;
+  const widest = (texts) => (px) => {
+    pen.font = `${px}px ${FONT}`;
+    return Math.max(0, ...texts.map((t) => pen.measureText(t).width));
+  };
+  viewBox.style.setProperty('--drawing', `${sizeToFit(widest(drawing), room, full, DRAWING)}px`);
+  viewBox.style.setProperty('--title', `${sizeToFit(widest(title), room, full, READABLE)}px`);
 }
 
 // For whoever wants to look (the tests do): the last of what the program wrote
@@ -143,6 +169,7 @@ function fitNow() {
   root.style.setProperty('--app-top', `${Math.floor(top)}px`);
   if (!wide()) {
     use('text');
+    fitBanner();
     viewBox.scrollTop = viewBox.scrollHeight;
     return;
   }

@@ -3,7 +3,8 @@
 // lines, the sheet, the table and the repeat prompt take 18 rows, and 20 show
 // the answer above them too. The font stays at its full 15 px while those fit,
 // and shrinks by half pixels, to no less than 9 px, until they do; where even
-// 9 px gives too few rows, the columns alone decide.
+// 9 px gives too few rows, the columns alone decide. The view's banner is
+// sized the same way, to the width alone.
 
 export const TABLE_COLS = 59;
 export const ANSWER_ROWS = 20;
@@ -23,4 +24,13 @@ export function fontFor(measure, { cols = TABLE_COLS, rows = ANSWER_ROWS } = {})
     }
   }
   return wide ?? SMALLEST;
+}
+
+// The largest size from largest down to smallest, by half pixels, at which a
+// text of width(px) fits in room px; smallest where none does.
+export function sizeToFit(width, room, largest, smallest) {
+  for (let px = largest; px > smallest; px -= 0.5) {
+    if (width(px) <= room) return px;
+  }
+  return smallest;
 }
