@@ -18,7 +18,7 @@ gcc11        g++-11
 asan         clang libclang-rt-14-dev
 fuzz         clang libclang-rt-14-dev
 tidy         clang-tidy g++-mingw-w64-x86-64-posix node=nodejs npm=npm
-package      rpm unzip lintian python3-pefile
+package      rpm unzip lintian python3-pefile reprotest diffoscope python3-rpm disorderfs faketime locales
 bench        valgrind time libbenchmark-dev
 '
 table=$(sh "$targets" packages; echo "$checks")
