@@ -49,14 +49,20 @@ if [ ! -f build/SHA256SUMS ] || [ ! -f "$buildinfo" ]; then
   echo "reproducible: no build/SHA256SUMS or $buildinfo (make test, then make package)"
   exit 1
 fi
-for tool in reprotest diffoscope disorderfs faketime localedef; do
-  command -v "$tool" > /dev/null || { echo "reproducible: $tool not found (tools/deps.sh package)" && exit 1; }
-done
+if ! lacking=$(tools/deps.sh --lacks package); then
+  echo "reproducible: this machine lacks $lacking (tools/deps.sh --install package installs it)"
+  exit 1
+fi
 start=$SECONDS
 tmp=$(mktemp -d)
 # Whatever reprotest leaves mounted under it (disorderfs) is unmounted first.
-trap 'awk -v t="$tmp/" "index(\$2, t) == 1 {print \$2}" /proc/mounts | sort -r |
-  while read -r m; do fusermount -u "$m" || umount -l "$m"; done; rm -rf "$tmp"' EXIT
+# shellcheck disable=SC2317 # run by the trap
+cleanup() {
+  awk -v t="$tmp/" 'index($2, t) == 1 {print $2}' /proc/mounts | sort -r |
+    while read -r m; do fusermount -u "$m" || umount -l "$m"; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
 
 # The artifacts: those SHA256SUMS lists, and the two files about them.
 mapfile -t names < <(awk '{print $2}' build/SHA256SUMS)
@@ -84,6 +90,7 @@ fi
 
 echo "== every target built again in another folder and packed, under reprotest"
 status=0
+# shellcheck disable=SC2016 # the build command's shell expands $CUPSIZE_RECORD
 TMPDIR=$tmp reprotest --verbosity=1 --diffoscope-arg=--no-progress \
   --diffoscope-arg=--max-diff-block-lines=60 --store-dir "$tmp/store" --control-build "$tmp/control" \
   --variations=+all,-user_group,-home,-num_cpus,-aslr --min-cpus=1 --source-root "$tmp/source" \
