@@ -11,9 +11,9 @@
 # - the folder: the copy lies in another, whose name reaches the build (and
 #   the rebuild's own tree is on disorderfs, below);
 # - the umask (0002), the time zone (GMT-14), the locale (LC_ALL=et_EE.UTF-8,
-#   whose collation puts z between s and t; made here with localedef, as
-#   Debian ships only C.UTF-8 compiled), PATH (one folder more) and one
-#   variable more in the environment;
+#   whose collation puts z between s and t; compiled here with localedef,
+#   as Debian has only C.UTF-8 compiled without locales-all), PATH (one
+#   folder more) and one variable more in the environment;
 # - the time: faketime, 180 to 540 days later;
 # - HOME: the rebuild's own tree, not the caller's. reprotest's varied HOME,
 #   /nonexistent/second-build, is created as root by the packing (Debian's
@@ -22,8 +22,9 @@
 #   cache is the caller's still (npm_config_cache): it holds the lock file's
 #   packages, which npm checks against the lock file's hashes, so that the
 #   page's packages are installed afresh without the registry;
-# - the host and domain name, in a UTS namespace of its own (unshare; reprotest
-#   does without sudo there, which this machine lacks, as we are root);
+# - the host and domain name, in a UTS namespace of its own (unshare -r
+#   --uts: reprotest's way without sudo, which this machine has not; as root
+#   the build needs none);
 # - the order of every folder's entries: the copy's tree is mounted through
 #   disorderfs (FUSE), which lists each folder in a shuffled order;
 # - the number of CPUs: one (taskset), where make test had all. reprotest
@@ -118,7 +119,7 @@ case $status in
       fi
     done
     for f in "$rebuilt"/*; do
-      [ -e "$control/${f##*/}" ] || echo "FAIL: the rebuild packed ${f##*/} besides"
+      [ ! -e "$f" ] || [ -e "$control/${f##*/}" ] || echo "FAIL: the rebuild packed ${f##*/} besides"
     done
     echo "== how they differ (diffoscope)"
     head -n 2000 "$tmp/store/experiment-1.diffoscope.out"
