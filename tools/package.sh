@@ -22,9 +22,6 @@
 #                                        the rebuild to be compared whole
 set -euo pipefail
 cd "$(dirname "$0")/.."
-out=${1:-build}
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
 like=
 if [ "${1-}" = --like ]; then
   [ $# -eq 3 ] || { echo "usage: $0 --like RECORD OUT" >&2 && exit 2; }
