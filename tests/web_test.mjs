@@ -348,6 +348,29 @@ test('Backspace, a Tab, paste, restart and Ctrl+D in the terminal', async () => 
   await close(page);
 });
 
+// Enter that ends the program, released a moment later, as a hand releases
+// it; after the restart the first answer is text an input method inserts,
+// and it reaches the program whole.
+test('an input method\'s answer after a restart', async () => {
+  const page = await open();
+  await answer(page, '85', '75');
+  await type(page, 'n');
+  await page.keyboard.down('Enter');
+  await page.waitForFunction(() => window.cupsize.input.endsWith('n\n'));
+  await new Promise((ok) => setTimeout(ok, 200));
+  await page.keyboard.up('Enter');
+  assert.equal(await finish(page), 0);
+  assert.equal(await focused(page), '#restart', 'the restart button has the focus');
+  await page.click('#restart');
+  await waitFor(page, 1);
+  await page.evaluate(() => window.cupsize.shown());
+  await page.keyboard.sendCharacter('８５');
+  await page.keyboard.press('Enter');
+  await waitFor(page, 2);
+  assert.equal(await page.evaluate(() => window.cupsize.input), '８５\n', 'the line the program read');
+  await close(page);
+});
+
 // Backspace over a wide character that wrapped to the next row, for want of
 // one cell at the end of the row: the cells it took, on the next row, blank
 // again, and the line without it.
