@@ -43,7 +43,9 @@ export async function launch(require) {
 }
 
 // Over WebDriver BiDi puppeteer inserts one character at a time as an input
-// method commits it: a longer text goes in one by one.
+// method commits it: a longer text goes in one by one. A tab of the browser's
+// own context, closed, is kept for the next page, a new document in it: a
+// new tab takes Firefox a third of a second.
 function bidi(browser) {
   const fit = (make) => async (...args) => {
     const page = await make(...args);
@@ -58,7 +60,17 @@ function bidi(browser) {
     context.newPage = fit(context.newPage.bind(context));
     return context;
   };
-  browser.newPage = fit(browser.newPage.bind(browser));
+  const spare = [];
+  const make = fit(browser.newPage.bind(browser));
+  browser.newPage = async () => {
+    const page = spare.pop() ?? (await make());
+    page.close = async () => {
+      for (const type of ['request', 'pageerror', 'console']) page.removeAllListeners(type);
+      await page.goto('about:blank');
+      spare.push(page);
+    };
+    return page;
+  };
   browser.createBrowserContext = contexts(browser.createBrowserContext.bind(browser));
   const own = browser.defaultBrowserContext();
   own.newPage = fit(own.newPage.bind(own));
@@ -342,8 +354,11 @@ class WebKitPage {
     });
   }
 
+  // The frame's page ends; the window's own goes, a frame's holder stays for
+  // the next page.
   async close() {
     await this.driver.switchTo().defaultContent();
-    await this.driver.get('about:blank');
+    if (this.url?.startsWith('file:')) await this.driver.get('about:blank');
+    else if (this.url) await this.driver.executeScript(() => document.getElementById('page')?.remove());
   }
 }

@@ -91,12 +91,12 @@ async function open(way = desktop, url = `${origin}/`) {
 }
 
 // Every page a test opens ends here: no error on it, no request beyond the
-// page's own server.
-async function close(page) {
+// page's own server; kept, it stays open.
+async function close(page, { keep = false } = {}) {
   await page.settle();
   assert.deepEqual(page.errors, [], 'no error on the page');
   assert.deepEqual(page.elsewhere, [], 'no request beyond the page itself');
-  await page.close();
+  if (!keep) await page.close();
 }
 
 const output = (page) => page.evaluate(() => window.cupsize.output);
@@ -233,6 +233,12 @@ const lastOf = (r, screen) => (screen.length <= r.length ? screen : screen.slice
 // the terminal, on a phone held upright the view, line by line.
 for (const way of [desktop, phone]) {
   nodeTest(`the transcript table typed on a ${way.name}`, { skip: !inPart(way.name) }, async (t) => {
+    // Chromium opens a page for each case. In Firefox and WebKitGTK, where a
+    // page takes longer to open than most cases to type, each case after the
+    // first runs in the page the case before ended, after its restart
+    // button; a case that failed leaves its page, and the next opens one.
+    const restarts = engine.id !== 'chromium';
+    let kept = null;
     let typed = 0;
     for (const c of cases) {
       let input;
@@ -245,7 +251,15 @@ for (const way of [desktop, phone]) {
       if (input.length > 1000) continue;  // too long to type key by key: the pipe tests have it
       typed++;
       await t.test(c.name, async () => {
-        const page = await open(way);
+        let page = kept;
+        kept = null;
+        if (page) {
+          await page.click('#restart');
+          await waitFor(page, 1);
+          await page.evaluate(() => window.cupsize.shown());
+        } else {
+          page = await open(way);
+        }
         assert.equal(await focused(page), way.focus, 'where the keys go');
         const lines = input.split('\n');
         const last = lines.pop();  // typed without a line end, then Ctrl+D
@@ -281,9 +295,11 @@ for (const way of [desktop, phone]) {
           const screen = wrapped(screenOf(want, answers), await cols(page));
           assert.deepEqual(showing(r, screen), lastOf(r, screen), 'the screen');
         }
-        await close(page);
+        await close(page, { keep: restarts });
+        if (restarts) kept = page;
       });
     }
+    if (kept) await close(kept);
     assert.ok(typed >= 30, `most of the table can be typed: ${typed} of ${cases.length}`);
   });
 }
