@@ -39,8 +39,9 @@ function(cupsize_web_tests name)
   # The page test in parts that run side by side: the transcript table (this
   # build's cases.json) typed on a desktop, the same on a phone, and the rest;
   # then offline. In Chromium as web_page_<part> and web_offline; in the
-  # other engines as web_<engine>_<part> and web_<engine>_offline, without
-  # the phone's table, whose view the rest checks at each width.
+  # other engines, whose browsers take longer to start, as web_<engine> (the
+  # desktop's table and the rest) and web_<engine>_offline, without the
+  # phone's table, whose view the rest checks at each width.
   set(web_env "CUPSIZE_WEB_DEPS=${CUPSIZE_BUILDS}/web-deps;CHROMIUM=${BROWSER_${name}}")
   set(web_env "${web_env};FIREFOX=${FIREFOX};WEBKIT_WEBDRIVER=${WEBKIT_WEBDRIVER};XVFB=${XVFB}")
   set(web_env "${web_env};CUPSIZE_CASES=${CMAKE_BINARY_DIR}/cases.json")
@@ -48,20 +49,20 @@ function(cupsize_web_tests name)
   set(webkit_missing "WebKitWebDriver (webkit2gtk-driver) and Xvfb (xvfb)")
   foreach(engine chromium firefox webkit)
     if(engine STREQUAL "chromium")
+      set(tests ${name}_page_desktop ${name}_page_phone ${name}_page_rest)
       set(parts desktop phone rest)
-      set(prefix ${name}_page)
       set(offline ${name}_offline)
     else()
       if((engine STREQUAL "firefox" AND NOT FIREFOX) OR (engine STREQUAL "webkit" AND (NOT WEBKIT_WEBDRIVER OR NOT XVFB)))
         cupsize_skip(${name}_${engine} ${name} CUPSIZE_REQUIRE_WEB "${${engine}_missing}")
         continue()
       endif()
-      set(parts desktop rest)
-      set(prefix ${name}_${engine})
+      set(tests ${name}_${engine})
+      set(parts desktop,rest)
       set(offline ${name}_${engine}_offline)
     endif()
-    foreach(part ${parts})
-      cupsize_target_test(${name} ${prefix}_${part} DIALOGUE COMMAND sh -c
+    foreach(test part IN ZIP_LISTS tests parts)
+      cupsize_target_test(${name} ${test} DIALOGUE COMMAND sh -c
         "${web_skip}; '${NODE}' '${CMAKE_SOURCE_DIR}/tests/web_test.mjs' '${web_dir}' \\
            '${CMAKE_SOURCE_DIR}/tests/golden' '${CMAKE_BINARY_DIR}/web-screenshot.png'"
         PROPERTIES ENVIRONMENT "${web_env};CUPSIZE_WEB_ENGINE=${engine};CUPSIZE_WEB_PART=${part}"

@@ -142,8 +142,10 @@ const FRAME_PATH = '/cupsize-test-frame';
 
 class WebKit {
   static async start(webdriver) {
+    // The first free display: Xvfb says which (and of each one in use, that
+    // it is).
     const xvfb = spawn(process.env.XVFB || '/usr/bin/Xvfb', ['-displayfd', '1', '-screen', '0', '1600x1400x24', '-nolisten', 'tcp'],
-      { stdio: ['ignore', 'pipe', 'inherit'] });
+      { stdio: ['ignore', 'pipe', 'ignore'] });
     const display = await new Promise((ok, fail) => {
       xvfb.once('error', fail);
       xvfb.once('exit', (code) => fail(new Error(`Xvfb exited with ${code}`)));
@@ -341,17 +343,18 @@ class WebKitPage {
   // What the page said of itself since it was opened, and the requests of
   // its document beyond origin.
   async watched(origin) {
-    const got = await this.evaluate((origin) => ({
-      errors: [], messages: [], ...window.cupsizeWatched,
-      elsewhere: origin === null ? [] : performance.getEntries().map((e) => e.name)
-        .filter((u) => /^[a-z]+:\/\//.test(u) && !u.startsWith(origin) && !u.startsWith('file:')),
-    }), origin);
-    this.errors.push(...got.errors.splice(0));
-    this.messages.push(...got.messages.splice(0));
+    const got = await this.evaluate((origin) => {
+      const seen = window.cupsizeWatched ?? { errors: [], messages: [] };
+      return {
+        errors: seen.errors.splice(0),
+        messages: seen.messages.splice(0),
+        elsewhere: origin === null ? [] : performance.getEntries().map((e) => e.name)
+          .filter((u) => /^[a-z]+:\/\//.test(u) && !u.startsWith(origin) && !u.startsWith('file:')),
+      };
+    }, origin);
+    this.errors.push(...got.errors);
+    this.messages.push(...got.messages);
     this.elsewhere = got.elsewhere;
-    await this.evaluate(() => {
-      if (window.cupsizeWatched) window.cupsizeWatched.errors.length = window.cupsizeWatched.messages.length = 0;
-    });
   }
 
   // The frame's page ends; the window's own goes, a frame's holder stays for

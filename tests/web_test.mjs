@@ -32,10 +32,10 @@ const axeSource = require.resolve('axe-core/axe.min.js');
 
 const [pageDir, golden, screenshot] = process.argv.slice(2).map((p) => resolve(p));
 // CUPSIZE_WEB_PART=desktop or phone runs that way's transcript table alone,
-// rest every other test, so that ctest can run the three side by side; unset,
-// all of them run.
-const part = process.env.CUPSIZE_WEB_PART;
-const inPart = (name) => !part || part === name;
+// rest every other test, so that ctest can run the three side by side; parts
+// joined by commas run together; unset, all of them run.
+const parts = process.env.CUPSIZE_WEB_PART?.split(',');
+const inPart = (name) => !parts || parts.includes(name);
 // only: why the browser cannot run the test, or nothing where it can.
 const test = (name, fn, only) => nodeTest(name, { skip: !inPart('rest') || only || false }, fn);
 // The screen texts are the golden files': each file as its lines.
