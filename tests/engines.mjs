@@ -133,9 +133,9 @@ function hook() {
 // page is a frame of the viewport's size (MiniBrowser's window is never
 // narrower than about 450 px) in a window that shows FRAME_PATH of the same
 // host, a page the host does not have, which then holds the frame: from
-// another host the frame's page could not take the focus. Once loaded it
-// stays while the frame's page is reloaded, with its host gone too
-// (offline). A file:// page is the window's own. The page's window is what
+// another host the frame's page could not take the focus. It stays while the
+// frame's page is reloaded, with its host gone too (offline), and goes with
+// the page. A file:// page is the window's own. The page's window is what
 // scripts and keys go to. page.holder: what the page that holds the frame
 // asks of the host, itself and, as it has no icon, /favicon.ico.
 const FRAME_PATH = '/cupsize-test-frame';
@@ -357,11 +357,10 @@ class WebKitPage {
     this.elsewhere = got.elsewhere;
   }
 
-  // The frame's page ends; the window's own goes, a frame's holder stays for
-  // the next page.
+  // The page ends, and the frame's holder with it: a page of the host, it
+  // would be one more that its service worker serves.
   async close() {
     await this.driver.switchTo().defaultContent();
-    if (this.url?.startsWith('file:')) await this.driver.get('about:blank');
-    else if (this.url) await this.driver.executeScript(() => document.getElementById('page')?.remove());
+    await this.driver.get('about:blank');
   }
 }

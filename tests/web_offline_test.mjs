@@ -239,6 +239,11 @@ function release(next) {
   for (const file of ['app.js', 'term.js']) edit(file, 'cupsizeTerminal', 'cupsizeTerminalNext');
 }
 
+// Gecko's terminal rows are taller: at 740 x 360, without the field of a
+// touch screen, the rows the answers take want a font under 12 px, and the
+// page keeps the view. A tablet held sideways shows the terminal.
+const tablet = { width: 1024, height: 768 };
+
 // A page left open across a release keeps the files it was loaded with, the
 // terminal too, which a phone loads only once it is turned; once the page is
 // closed, the new release's cache takes the old one's place, and its page
@@ -260,7 +265,7 @@ test('a page open across a new release, then the new release', async () => {
       const registration = await navigator.serviceWorker.getRegistration();
       return !registration.installing && (await caches.has(cache));
     }, { timeout: 20000 }, `cupsize-${next}`);
-    await page.setViewport(sideways);
+    await page.setViewport(engine.id === 'firefox' ? tablet : sideways);
     await page.waitForFunction(() => window.cupsize.view() === 'terminal', { timeout: 20000 })
       .catch((e) => assert.fail(`no terminal after the turn (${e.message}): ${page.messages.join('\n')}`));
     assert.equal(await pass(page), 0);
