@@ -1,4 +1,4 @@
-// The web page in a real headless Chromium, with node's test runner: the pipe
+// The web page in a real browser, with node's test runner: the pipe
 // transcript table typed into the page, both into the terminal (a desktop),
 // its rows compared with what a terminal of the fitted width shows, and into
 // the answer field (a phone held upright), the page's own view of the
@@ -10,7 +10,9 @@
 // restart button; the bounded test hook; no request beyond the page's own
 // server, and the page opened from file://. Takes the screenshots for the
 // README: a desktop, and a phone upright with the result (SCREENSHOT with
-// -phone before .png).
+// -phone before .png). The browser is Chromium, Firefox or WebKitGTK, as
+// CUPSIZE_WEB_ENGINE says (tests/engines.mjs); a test that needs what only
+// Chromium's DevTools protocol does is Chromium's alone.
 //   node tests/web_test.mjs PAGE_DIR GOLDEN_DIR SCREENSHOT
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -18,7 +20,7 @@ import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { after, test as nodeTest } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { launch } from '../tools/chromium.mjs';
+import { engine, launch, watch } from './engines.mjs';
 import { serve } from '../tools/serve-web.mjs';
 import { loadCases } from './cases.mjs';
 import { eastAsianWide } from './east_asian_wide.mjs';
@@ -26,16 +28,16 @@ import { rows, shows } from './page_rows.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(join(process.env.CUPSIZE_WEB_DEPS ?? join(here, '../web'), 'package.json'));
-const puppeteer = require('puppeteer-core');
 const axeSource = require.resolve('axe-core/axe.min.js');
 
 const [pageDir, golden, screenshot] = process.argv.slice(2).map((p) => resolve(p));
 // CUPSIZE_WEB_PART=desktop or phone runs that way's transcript table alone,
-// rest every other test, so that ctest can run the three side by side; unset,
-// all of them run.
-const part = process.env.CUPSIZE_WEB_PART;
-const inPart = (name) => !part || part === name;
-const test = (name, fn) => nodeTest(name, { skip: !inPart('rest') }, fn);
+// rest every other test, so that ctest can run the three side by side; parts
+// joined by commas run together; unset, all of them run.
+const parts = process.env.CUPSIZE_WEB_PART?.split(',');
+const inPart = (name) => !parts || parts.includes(name);
+// only: why the browser cannot run the test, or nothing where it can.
+const test = (name, fn, only) => nodeTest(name, { skip: !inPart('rest') || only || false }, fn);
 // The screen texts are the golden files': each file as its lines.
 const goldenLines = (name) => readFileSync(join(golden, name), 'utf8').replace(/\n$/, '').split('\n');
 const prompts = goldenLines('prompts.txt');
@@ -58,7 +60,11 @@ const cases = loadCases();
 const host = await serve(pageDir);
 const { origin } = host;
 
-const browser = await launch(puppeteer);
+const browser = await launch(require);
+// Only Chromium's DevTools protocol composes input-method text and emulates a
+// touch screen as (pointer: coarse) sees it.
+const devtools = engine.devtools ? null : `${engine.name}: the DevTools protocol is Chromium's`;
+const touch = engine.touch ? null : `${engine.name}: no touch screen that (pointer: coarse) sees`;
 after(async () => {
   await browser.close();
   await host.close();
@@ -76,15 +82,8 @@ const sideways = { ...phone, name: 'phone sideways', viewport: { ...phone.viewpo
 
 async function open(way = desktop, url = `${origin}/`) {
   const page = await browser.newPage();
-  page.errors = [];
-  page.elsewhere = [];
   await page.setViewport(way.viewport);
-  await page.setRequestInterception(true);
-  page.on('request', (r) => {
-    if (r.url().startsWith(origin) || r.url().startsWith('file:') || r.url().startsWith('data:')) r.continue();
-    else page.elsewhere.push(r.url()), r.abort();
-  });
-  page.on('pageerror', (e) => page.errors.push(e.message));
+  await watch(page, origin);
   await page.goto(url);
   await waitFor(page, 1);
   await page.evaluate(() => window.cupsize.shown());
@@ -92,11 +91,12 @@ async function open(way = desktop, url = `${origin}/`) {
 }
 
 // Every page a test opens ends here: no error on it, no request beyond the
-// page's own server.
-async function close(page) {
+// page's own server; kept, it stays open.
+async function close(page, { keep = false } = {}) {
+  await page.settle();
   assert.deepEqual(page.errors, [], 'no error on the page');
   assert.deepEqual(page.elsewhere, [], 'no request beyond the page itself');
-  await page.close();
+  if (!keep) await page.close();
 }
 
 const output = (page) => page.evaluate(() => window.cupsize.output);
@@ -233,6 +233,12 @@ const lastOf = (r, screen) => (screen.length <= r.length ? screen : screen.slice
 // the terminal, on a phone held upright the view, line by line.
 for (const way of [desktop, phone]) {
   nodeTest(`the transcript table typed on a ${way.name}`, { skip: !inPart(way.name) }, async (t) => {
+    // Chromium opens a page for each case. In Firefox and WebKitGTK, where a
+    // page takes longer to open than most cases to type, each case after the
+    // first runs in the page the case before ended, after its restart
+    // button; a case that failed leaves its page, and the next opens one.
+    const restarts = engine.id !== 'chromium';
+    let kept = null;
     let typed = 0;
     for (const c of cases) {
       let input;
@@ -245,7 +251,15 @@ for (const way of [desktop, phone]) {
       if (input.length > 1000) continue;  // too long to type key by key: the pipe tests have it
       typed++;
       await t.test(c.name, async () => {
-        const page = await open(way);
+        let page = kept;
+        kept = null;
+        if (page) {
+          await page.click('#restart');
+          await waitFor(page, 1);
+          await page.evaluate(() => window.cupsize.shown());
+        } else {
+          page = await open(way);
+        }
         assert.equal(await focused(page), way.focus, 'where the keys go');
         const lines = input.split('\n');
         const last = lines.pop();  // typed without a line end, then Ctrl+D
@@ -281,20 +295,25 @@ for (const way of [desktop, phone]) {
           const screen = wrapped(screenOf(want, answers), await cols(page));
           assert.deepEqual(showing(r, screen), lastOf(r, screen), 'the screen');
         }
-        await close(page);
+        await close(page, { keep: restarts });
+        if (restarts) kept = page;
       });
     }
+    if (kept) await close(kept);
     assert.ok(typed >= 30, `most of the table can be typed: ${typed} of ${cases.length}`);
   });
 }
 
 // Pastes text into the element that selector finds, as the clipboard would.
+// Gecko gives a paste event made by a script a clipboard of its own, empty:
+// there the event holds the text given.
 function paste(page, selector, text) {
   return page.evaluate((selector, text) => {
     const data = new DataTransfer();
     data.setData('text/plain', text);
-    document.querySelector(selector).dispatchEvent(
-      new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    const e = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
+    if (e.clipboardData?.getData('text/plain') !== text) Object.defineProperty(e, 'clipboardData', { value: data });
+    document.querySelector(selector).dispatchEvent(e);
   }, selector, text);
 }
 
@@ -342,6 +361,29 @@ test('Backspace, a Tab, paste, restart and Ctrl+D in the terminal', async () => 
   assert.equal(await focused(page), desktop.focus, 'the terminal has the keys again');
   await ctrl(page, 'd');
   assert.equal(await finish(page), 1, 'Ctrl+D at the first prompt ends with status 1');
+  await close(page);
+});
+
+// Enter that ends the program, released a moment later, as a hand releases
+// it; after the restart the first answer is text an input method inserts,
+// and it reaches the program whole.
+test('an input method\'s answer after a restart', async () => {
+  const page = await open();
+  await answer(page, '85', '75');
+  await type(page, 'n');
+  await page.keyboard.down('Enter');
+  await page.waitForFunction(() => window.cupsize.input.endsWith('n\n'));
+  await new Promise((ok) => setTimeout(ok, 200));
+  await page.keyboard.up('Enter');
+  assert.equal(await finish(page), 0);
+  assert.equal(await focused(page), '#restart', 'the restart button has the focus');
+  await page.click('#restart');
+  await waitFor(page, 1);
+  await page.evaluate(() => window.cupsize.shown());
+  await page.keyboard.sendCharacter('８５');
+  await page.keyboard.press('Enter');
+  await waitFor(page, 2);
+  assert.equal(await page.evaluate(() => window.cupsize.input), '８５\n', 'the line the program read');
   await close(page);
 });
 
@@ -456,7 +498,7 @@ for (const way of [desktop, phone]) {
     assert.ok(r.includes(prompts[0] + '８５') && r.includes(prompts[1] + '７５'), `each shown once\n${r.join('\n')}`);
     assert.ok(r.includes(workedInternational), `the result\n${r.join('\n')}`);
     await close(page);
-  });
+  }, devtools);
 }
 
 // Where a row of text is, and what is visible of the page: the row of the
@@ -549,7 +591,7 @@ for (const way of [phone, sideways]) {
     assert.ok(await page.evaluate(() => !/user-scalable\s*=\s*(no|0)|maximum-scale\s*=\s*1(\.0*)?\b/.test(
       document.querySelector('meta[name=viewport]')?.content ?? 'none')), 'pinch zoom allowed');
     await close(page);
-  });
+  }, way === sideways ? touch : null);
 }
 
 // Phones held upright, from the narrowest: a pass typed into the field, every
@@ -618,9 +660,11 @@ test('a resize and a turn refit the terminal', async () => {
   await waitFor(page, 4);
   assert.equal((await rows(page))[0], squares, 'y clears the view');
   await close(page);
+});
 
-  // A phone turned from upright (the view) to sideways (the terminal) and
-  // back, with an answer half typed each time.
+// A phone turned from upright (the view) to sideways (the terminal) and
+// back, with an answer half typed each time.
+test('a turn between the view and the terminal', async () => {
   const turned = await open(phone);
   await answer(turned, '85', '75');
   assert.equal(await viewOf(turned), 'text', 'upright, the view');
@@ -640,7 +684,7 @@ test('a resize and a turn refit the terminal', async () => {
   await answer(turned, '90', '70');
   assert.equal(await turned.evaluate(() => window.cupsize.input), '85\n75\ny\n90\n70\n', 'the lines typed across the turns');
   await close(turned);
-});
+}, touch);
 
 // A device with both a touch screen and a keyboard, as the touch screen comes
 // and goes: the field takes the keys, then the terminal again, and what is
@@ -664,7 +708,7 @@ test('a hybrid device switching between touch and keys', async () => {
   assert.equal(await page.evaluate(() => window.cupsize.input), '85\n', 'the line typed both ways');
   assert.ok((await rows(page)).includes(prompts[0] + '85'), 'shown once');
   await close(page);
-});
+}, devtools);
 
 // A screen reader: the dialogue in a polite log, the table as rows, the field
 // named by the prompt, nothing for axe-core to find.
@@ -698,14 +742,17 @@ for (const way of [desktop, phone]) {
       .map((l) => l.replace(/^[-■ ]+|[-■ ]+$/g, '')), 'the dialogue in the log');
     assert.deepEqual(log.rows, screen.filter(cellsOf)
       .map((l, k) => cellsOf(l).map((c) => `${k ? 'TD' : 'TH'}:${c}`).join(' ')), 'the table as rows');
-    const names = [];
-    const walk = (node) => {
-      if (node.name) names.push(node.name);
-      for (const c of node.children ?? []) walk(c);
-    };
-    walk(await page.accessibility.snapshot());
-    assert.ok(names.some((n) => n.includes(workedInternational)), `the result in the accessibility tree\n${names.join('\n')}`);
-    assert.ok(names.includes(prompts[2]), 'the field named by the repeat prompt');
+    // The accessibility tree, as Chromium's DevTools protocol shows it.
+    if (engine.devtools) {
+      const names = [];
+      const walk = (node) => {
+        if (node.name) names.push(node.name);
+        for (const c of node.children ?? []) walk(c);
+      };
+      walk(await page.accessibility.snapshot());
+      assert.ok(names.some((n) => n.includes(workedInternational)), `the result in the accessibility tree\n${names.join('\n')}`);
+      assert.ok(names.includes(prompts[2]), 'the field named by the repeat prompt');
+    }
     await close(page);
   });
 }
@@ -733,7 +780,7 @@ test('the page from file://', async () => {
 });
 
 // The screenshots for the README: a whole calculation with CJK fonts, on a
-// desktop and on a phone held upright.
+// desktop and on a phone held upright, in Chromium.
 test('screenshots', async () => {
   const page = await open({ viewport: { width: 800, height: 900 } });
   await answer(page, '９０.５', '７０.５');
@@ -745,4 +792,4 @@ test('screenshots', async () => {
   await rows(small);
   await small.screenshot({ path: screenshot.replace(/(\.png)?$/, '-phone.png') });
   await close(small);
-});
+}, engine.devtools ? null : 'the README\'s screenshots are Chromium\'s');

@@ -352,12 +352,13 @@ async function run() {
   input = null;
   prompt = '';
   choose();
-  const end = () => {
-    status.textContent = `程序已结束，退出状态为 ${code}`;
-    status.dataset.exit = String(code);
-    restart.disabled = false;
-    restart.focus();
-  };
+  const end = () =>
+    released(() => {
+      status.textContent = `程序已结束，退出状态为 ${code}`;
+      status.dataset.exit = String(code);
+      restart.disabled = false;
+      restart.focus();
+    });
   if (term) {
     term.show(() => {
       end();
@@ -367,6 +368,22 @@ async function run() {
     end();
   }
 }
+
+// The end of the program takes the focus to the restart button only once the
+// key that ended it (Enter, Ctrl+D, Ctrl+C) is released where it was pressed:
+// xterm.js takes a key pressed in it as held until it sees it released, and
+// meanwhile drops the text an input method inserts without a key, which after
+// a restart was the first answer. Any key's release will do, as for xterm.js.
+let held = false;
+const waiting = [];
+function release() {
+  held = false;
+  setTimeout(() => waiting.splice(0).forEach((f) => f()));
+}
+window.addEventListener('keydown', () => (held = true), true);
+window.addEventListener('keyup', release, true);
+window.addEventListener('blur', release);
+const released = (f) => (held ? waiting.push(f) : f());
 
 // The button is enabled only once the program has ended.
 restart.addEventListener('click', () => {
