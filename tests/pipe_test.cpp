@@ -84,11 +84,7 @@ TEST(Pace, NonBlockingEnds) {
     std::thread writer([&] {
       for (const std::string& chunk : chunks) {
         std::this_thread::sleep_for(p.before_each_chunk);
-        std::size_t sent = 0;
-        for (ssize_t n = 1; n > 0 && sent<chunk.size(); sent += n> 0 ? n : 0) {
-          n = write(c.in, chunk.data() + sent, chunk.size() - sent);
-        }
-        if (sent < chunk.size()) break;  // the program has gone: its status says why
+        if (!write_all(c.in, chunk)) break;  // the program has gone: its status says why
       }
       close(c.in);
     });

@@ -94,11 +94,7 @@ TEST(DialogueLimits, HugeAnswerUnderTightMemoryIsReadOrRefused) {
     const rlimit limit{bytes, bytes};
     ASSERT_EQ(prlimit(c.pid, RLIMIT_AS, &limit, nullptr), 0);
     std::thread writer([&] {
-      for (std::size_t sent = 0; sent < input.size();) {
-        const ssize_t n = write(c.in, input.data() + sent, input.size() - sent);
-        if (n <= 0) break;
-        sent += static_cast<std::size_t>(n);
-      }
+      write_all(c.in, input);
       close(c.in);
     });
     out += drain(c.out);

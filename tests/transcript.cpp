@@ -99,6 +99,15 @@ std::string lf(const std::string& out) {
   return text;
 }
 
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 std::string drain(int fd, std::chrono::milliseconds pause) {
   std::string seen;
   char buf[4096];

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cases.h"
@@ -66,6 +67,10 @@ pid_t spawn(int in, int out);
 // What the program wrote, with LF line ends. With $CUPSIZE_CRLF set (a
 // program that ends its lines the Windows way) every line end must be CR LF.
 std::string lf(const std::string& out);
+
+// Writes all of text to fd, a write at a time as the pipe takes it; false
+// when the reader has gone first.
+bool write_all(int fd, std::string_view text);
 
 // Reads fd to its end, pausing after each read, and closes it.
 std::string drain(int fd, std::chrono::milliseconds pause = {});
