@@ -54,8 +54,9 @@ host:
 	tools/build.sh $@
 $(filter-out host,$(TARGETS)):
 	$(call skip_lacking,$@ $^) tools/build.sh $(if $(or_skip),--or-skip) $@
-made_from = $(if $(filter page,$(word 1,$(1))),$(word 2,$(1)))
-$(foreach t,$(TARGETS),$(eval $(t): $(call made_from,$(shell sh tools/targets.sh build $(t)))))
+# One reading of the table for all of them: NAME:FROM for each page.
+$(foreach rule,$(shell sh tools/targets.sh build | awk '$$2 == "page" {print $$1 ":" $$3}'),\
+  $(eval $(subst :,: ,$(rule))))
 
 # The whole test suite with clang and LLVM's libc++, as on macOS and FreeBSD
 # (libcxx); with GCC 11, the oldest compiler the code is held to, and its own

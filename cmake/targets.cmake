@@ -71,6 +71,10 @@ function(cupsize_target_test preset name)
                        ${arg_PROPERTIES})
 endfunction()
 
+if(NOT CUPSIZE_TARGET_TESTS OR WIN32 OR CMAKE_CROSSCOMPILING OR NOT PYTHON3)
+  return()
+endif()
+
 # Each target's row: cupsize_<name>_<field> for the fields the tests need,
 # the words of tests as a list.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/targets.txt)
@@ -82,16 +86,13 @@ foreach(field tests runner file build)
     string(REGEX MATCH "^([^ ]+) ?(.*)$" row "${row}")
     separate_arguments(value UNIX_COMMAND "${CMAKE_MATCH_2}")
     set(cupsize_${CMAKE_MATCH_1}_${field} ${value})
-    list(APPEND cupsize_targets_${field} ${CMAKE_MATCH_1})
   endforeach()
 endforeach()
-set(cupsize_targets ${cupsize_targets_tests})
-
-if(NOT CUPSIZE_TARGET_TESTS OR WIN32 OR CMAKE_CROSSCOMPILING OR NOT PYTHON3)
-  return()
-endif()
 
 # Each target's tests, by their kind.
+execute_process(COMMAND sh ${CMAKE_SOURCE_DIR}/tools/targets.sh OUTPUT_VARIABLE cupsize_targets
+                COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "[^\n]+" cupsize_targets "${cupsize_targets}")
 foreach(name IN LISTS cupsize_targets)
   list(GET cupsize_${name}_tests 0 kind)
   include(cmake/${kind}_tests.cmake)

@@ -21,7 +21,8 @@ field() {
     $1 == field ":" && (only == "" || only == name) {
       value = $0
       sub(/^[^:]*:[ \t]*/, "", value)
-      if (field == "ships") sub(/[_-]V[_.-]/, substr(value, 8, 1) version substr(value, 10, 1), value)
+      if (field == "ships" && match(value, /[_-]V[_.-]/))
+        value = substr(value, 1, RSTART) version substr(value, RSTART + 2)
       print (only == "" ? name " " value : value)
     }' "$table"
 }
