@@ -686,6 +686,32 @@ test('a turn between the view and the terminal', async () => {
   await close(turned);
 }, touch);
 
+// The terminal's file failing once, as a busy browser's worker may fail it:
+// the page asks again, and the terminal comes.
+test('the terminal asked for again after a failed load', async () => {
+  // Narrow, then wide: without touch, as a change of touch reloads the page.
+  const page = await open({ ...desktop, viewport: { width: 360, height: 740 } });
+  assert.equal(await viewOf(page), 'text', 'upright, the view');
+  await page.evaluate(() => {
+    const append = Element.prototype.append;
+    Element.prototype.append = function (...nodes) {
+      if (nodes[0]?.src?.endsWith('/term.js')) {
+        Element.prototype.append = append;
+        nodes[0].src = 'no-such-term.js';
+      }
+      return append.apply(this, nodes);
+    };
+  });
+  await page.setViewport(desktop.viewport);
+  await page.waitForFunction(() => window.cupsize.view() === 'terminal');
+  await answer(page, '85', '75');
+  assert.ok(await placed(page, workedInternational), 'the worked answer in the terminal');
+  await page.settle();
+  assert.deepEqual(page.messages.filter((m) => /^warn/.test(m)), [], 'the terminal did load');
+  assert.equal(await viewOf(page), 'terminal');
+  await close(page);
+});
+
 // A device with both a touch screen and a keyboard, as the touch screen comes
 // and goes: the field takes the keys, then the terminal again, and what is
 // typed stays typed.

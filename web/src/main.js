@@ -114,15 +114,22 @@ function use(next) {
 }
 
 // The terminal, from term.js; where it cannot be had (offline before it was
-// kept), the view stays.
-function load() {
-  loading ??= new Promise((ok, fail) => {
+// kept), the view stays. A failed load is tried twice more: Firefox's worker,
+// on a busy machine, now and then fails a request it has the answer to.
+function fetchTerm() {
+  return new Promise((ok, fail) => {
     const s = document.createElement('script');
     s.src = 'term.js';
     s.onload = ok;
-    s.onerror = () => fail(new Error('term.js did not load'));
+    s.onerror = () => {
+      s.remove();
+      fail(new Error('term.js did not load'));
+    };
     document.head.append(s);
-  }).then(
+  });
+}
+function load() {
+  loading ??= fetchTerm().catch(fetchTerm).catch(fetchTerm).then(
     () => {
       const start = () => {
         term = window.cupsizeTerminal.terminal(screen);
