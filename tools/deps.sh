@@ -4,13 +4,16 @@
 # all use them. Every target needs the host's too, since the host build tests
 # them all. NAME=PACKAGE stands for a command that may come from elsewhere
 # (node and npm from their own installer): only where the command is missing
-# is the package needed.
+# is the package needed. PACKAGE? is wanted, not needed: installed with the
+# rest, but a target without it is still built and tested, but for the tests
+# that use it, which say what they lack.
 #   tools/deps.sh [--install] NAME...  say what NAME... lack; with --install,
 #                                      as root on Debian, install it first
-#   tools/deps.sh --lacks NAME...      print what NAME... lack; status 1 if any
+#   tools/deps.sh --lacks NAME...      print what NAME... need and lack;
+#                                      status 1 if any
 # --all stands for every target and check (CI). Where this is not Debian,
 # nothing can be checked, and every target but host lacks all its packages.
-set -eu
+set -euf  # no globbing: a wanted package ends in ?
 targets=$(dirname "$0")/targets.sh
 checks='
 libcxx       clang libc++-dev libc++abi-dev
@@ -32,7 +35,7 @@ lacks() {
   for item in $(needs "$1"); do
     case $item in
       *=*) command -v "${item%%=*}" > /dev/null || echo "${item#*=}" ;;
-      *) dpkg-query -W -f='${db:Status-Status}' "$item" 2> /dev/null | grep -qx installed || echo "$item" ;;
+      *) dpkg-query -W -f='${db:Status-Status}' "${item%\?}" 2> /dev/null | grep -qx installed || echo "$item" ;;
     esac
   done
 }
@@ -45,7 +48,7 @@ esac
 [ $# -gt 0 ] || { sed -n '2,/^set/p' "$0" | sed '$d' >&2 && exit 2; }
 for name; do needs "$name" > /dev/null; done
 if ! command -v dpkg-query > /dev/null; then
-  lacking=$(for name; do [ "$name" = host ] || needs "$name"; done | xargs)
+  lacking=$(for name; do [ "$name" = host ] || needs "$name"; done | xargs -n 1 | grep -v '?$' | xargs)
   if [ "$mode" = --lacks ]; then
     echo "$lacking"
     [ -z "$lacking" ]
@@ -66,7 +69,13 @@ for name; do
 done
 [ -n "$missing" ] || exit 0
 missing=$(printf '%s\n' $missing | sort -u | xargs)
-[ "$mode" != --lacks ] || { echo "$missing" && exit 1; }
+if [ "$mode" = --lacks ]; then
+  needed=$(printf '%s\n' $missing | grep -v '?$' | xargs)
+  echo "$needed"
+  [ -z "$needed" ]
+  exit
+fi
+missing=$(printf '%s\n' $missing | tr -d '?' | sort -u | xargs)
 i386=
 case " $missing " in
   *:i386\ *) dpkg --print-foreign-architectures | grep -qx i386 || i386=1 ;;
@@ -81,5 +90,5 @@ if [ "$mode" = --install ] && [ "$(id -u)" = 0 ] && command -v apt-get > /dev/nu
   exec apt-get install -y -qq --no-install-recommends $missing
 fi
 printf '%s' "$report"
-echo "Each target that lacks a package is not built or tested. To install them all:"
+echo "Each target that lacks a package is not built or tested; one marked ? is only wanted, by some of its tests. To install them all:"
 echo "  sudo sh -c '${i386:+dpkg --add-architecture i386 && }apt-get update && apt-get install --no-install-recommends $missing'"
