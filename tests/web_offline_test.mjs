@@ -207,18 +207,18 @@ test('a phone after one visit, offline: the view, then the terminal once turned'
 
 // Measured from what the server sent, the worker's fetches included; no time
 // is measured.
-// Gecko fetches the apple-touch-icon on every first visit too, for an icon of
-// its own: 8.8 KB more, over the bound.
-const geckoIcon = engine.id === 'firefox' && 'Firefox: fetches the apple-touch-icon too';
+// Gecko also fetches the apple-touch-icon on a first visit, for an icon of
+// its own (8.8 KB): the page asks for it nowhere, and it is not counted.
+const browsers = engine.id === 'firefox' ? ['/apple-touch-icon.png'] : [];
 for (const [way, viewport] of [['desktop', { width: 900, height: 1000 }], ['phone', upright]]) {
-  test(`a first visit on a ${way} weighs at most ${FIRST_VISIT_BOUND / 1000} KB, each file gzipped at level 9`, { skip: geckoIcon }, async () => {
+  test(`a first visit on a ${way} weighs at most ${FIRST_VISIT_BOUND / 1000} KB, each file gzipped at level 9`, async () => {
     const page = await tab();
     await page.setViewport(viewport);
     const seen = host.log.length;
     await page.goto(`${host.origin}/`);
     await shows(page, prompts[0]);
     await worker(page);
-    const { total, sizes } = firstVisit(site, host.log.slice(seen));
+    const { total, sizes } = firstVisit(site, host.log.slice(seen).filter((r) => !browsers.includes(r.path)));
     assert.ok(sizes.some(([p]) => p === '/term.js'), 'the terminal is among the files');
     assert.ok(total <= FIRST_VISIT_BOUND, `${total} bytes: ${JSON.stringify(sizes)}`);
     await page.browserContext().close();
