@@ -59,7 +59,7 @@ TEST(DialogueLimits, AnswerTooLongForTheMemoryEndsWithStatusOne) {
   std::thread writer([in = c.in] {
     const std::string digits(1 << 20, '9');
     for (int i = 0; i < 100; ++i) {
-      if (write(in, digits.data(), digits.size()) != static_cast<ssize_t>(digits.size())) break;
+      if (!write_all(in, digits)) break;
     }
     close(in);
   });

@@ -274,8 +274,8 @@ test('a page open across a new release, then the new release', async () => {
     assert.equal(await pass(page), 0);
     // On a busy machine Firefox's worker now and then fails the terminal's
     // request, and says so; the page asks again, and must not give up.
-    const failed = engine.id === 'firefox' && /^pageerror: Failed to load .*term\.js.\. A ServiceWorker intercepted/;
-    assert.deepEqual(page.messages.filter((m) => /^(error|pageerror|warn)/.test(m) && !(failed && failed.test(m))), []);
+    const failed = engine.id === 'firefox' ? /^pageerror: Failed to load .*term\.js.\. A ServiceWorker intercepted/ : null;
+    assert.deepEqual(page.messages.filter((m) => /^(error|pageerror|warn)/.test(m) && !failed?.test(m)), []);
     await page.close();
     const fresh = await context.newPage();
     await fresh.setViewport({ width: 900, height: 1000 });

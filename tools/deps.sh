@@ -40,6 +40,9 @@ lacks() {
   done
 }
 
+# The words of standard input, but the wanted ones (PACKAGE?).
+needed() { xargs -n 1 | grep -v '?$' | xargs; }
+
 case ${1-} in
   --lacks | --install) mode=$1 && shift ;;
   *) mode= ;;
@@ -48,7 +51,7 @@ esac
 [ $# -gt 0 ] || { sed -n '2,/^set/p' "$0" | sed '$d' >&2 && exit 2; }
 for name; do needs "$name" > /dev/null; done
 if ! command -v dpkg-query > /dev/null; then
-  lacking=$(for name; do [ "$name" = host ] || needs "$name"; done | xargs -n 1 | grep -v '?$' | xargs)
+  lacking=$(for name; do [ "$name" = host ] || needs "$name"; done | needed)
   if [ "$mode" = --lacks ]; then
     echo "$lacking"
     [ -z "$lacking" ]
@@ -70,9 +73,9 @@ done
 [ -n "$missing" ] || exit 0
 missing=$(printf '%s\n' $missing | sort -u | xargs)
 if [ "$mode" = --lacks ]; then
-  needed=$(printf '%s\n' $missing | grep -v '?$' | xargs)
-  echo "$needed"
-  [ -z "$needed" ]
+  lacking=$(echo "$missing" | needed)
+  echo "$lacking"
+  [ -z "$lacking" ]
   exit
 fi
 missing=$(printf '%s\n' $missing | tr -d '?' | sort -u | xargs)
