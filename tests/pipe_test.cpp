@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <string>
@@ -135,6 +136,30 @@ TEST(DialogueLimits, ClosedOutputEndsWithStatusOne) {
       close(out[1]);
       EXPECT_EQ(status(pid), 1) << "reader gone: " << reader_gone << ", input " << input;
     }
+  }
+}
+
+// Output into a file after what it holds: appended to (>>), or at the offset
+// the shell left, as in (echo hello; cupsize) > file. The program writes
+// after it and keeps it.
+TEST(DialogueLimits, OutputToAFileKeepsWhatItHolds) {
+  for (const bool append : {true, false}) {
+    char path[] = "/tmp/cupsize-out-XXXXXX";
+    const int file = mkostemp(path, O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    ASSERT_TRUE(write_all(file, "hello\n"));
+    const int out = append ? open(path, O_WRONLY | O_APPEND | O_CLOEXEC) : file;
+    ASSERT_GE(out, 0);
+    const int in = preloaded("85\n75\nn\n");
+    const pid_t pid = spawn(in, out);
+    close(in);
+    if (out != file) close(out);
+    EXPECT_EQ(status(pid), 0);
+    lseek(file, 0, SEEK_SET);
+    const std::string got = drain(file);
+    unlink(path);
+    EXPECT_EQ(got.substr(0, 6), "hello\n") << "append: " << append;
+    EXPECT_EQ(lf(got.substr(std::min<std::size_t>(6, got.size()))), worked) << "append: " << append;
   }
 }
 

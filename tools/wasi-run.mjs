@@ -2,7 +2,7 @@
 // Runs cupsize.wasm under Node's WASI (preview 1), with standard input,
 // standard output and the exit status passed straight through:
 //   node tools/wasi-run.mjs build/wasi/cupsize.wasm
-import { openSync, readFileSync, readlinkSync } from 'node:fs';
+import { fstatSync, openSync, readFileSync, readlinkSync } from 'node:fs';
 
 // WASI is marked experimental; the notice would land on the user's screen.
 process.removeAllListeners('warning');
@@ -23,8 +23,15 @@ function closedAtStart(fd) {
 // write does not wait: a full pipe would fail the write and an empty one
 // would look like the end of input. Descriptors opened afresh block. One
 // that was closed stays unusable, opened the other way, so that the program
-// fails on it as it would natively.
+// fails on it as it would natively. A file, which never makes a read or a
+// write wait, stays as it is: opened afresh, it would lose its offset and
+// its appending (>>), and be emptied.
 function fresh(fd, path, flags) {
+  try {
+    if (fstatSync(fd).isFile()) return fd;
+  } catch {
+    // not open: as below
+  }
   const [name, way] = closedAtStart(fd) ? ['/dev/null', flags === 'r' ? 'w' : 'r'] : [path, flags];
   try {
     return openSync(name, way);
