@@ -34,6 +34,10 @@ async function session(data, max = 4096) {
 const cases = [
   { name: 'a line', data: ['85\r'], reads: ['85\n'], screen: ['echo "8"', 'echo "5"', 'echo "\\r\\n"'] },
   { name: 'Enter as a line feed', data: ['85\n'], reads: ['85\n'] },
+  { name: 'Enter as a line feed, a key of its own', data: ['85', '\n'], reads: ['85\n'] },
+  { name: 'Backspace after Enter', data: ['85\r\x7f'], reads: ['85\n'], screen: ['echo "8"', 'echo "5"', 'echo "\\r\\n"'] },
+  { name: 'Backspace after Ctrl+D', data: ['85\x04\x7f'], reads: ['85'], screen: ['echo "8"', 'echo "5"'] },
+  { name: 'Backspace after Ctrl+C', data: ['85\x03\x7f'], reads: ['INT'], screen: ['echo "8"', 'echo "5"', 'echo "^C\\r\\n"'] },
   { name: 'Backspace over a narrow character', data: ['855\x7f\r'], reads: ['85\n'],
     screen: ['echo "8"', 'echo "5"', 'echo "5"', 'erase "5"', 'echo "\\r\\n"'] },
   { name: 'Backspace as Ctrl+H', data: ['85', '\b', '\r'], reads: ['8\n'] },

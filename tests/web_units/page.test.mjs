@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { fontFor, sizeToFit } from '../../web/src/size.js';
-import { cells, dialogue, readable, screenText } from '../../web/src/log.js';
+import { cells, dialogue, plain, readable, screenText } from '../../web/src/log.js';
 import { keys, pasted } from '../../web/src/field.js';
 
 // A box of width by height CSS px, in a font whose cells are 0.6 by 1.2 of
@@ -24,6 +24,7 @@ test('the font for a box', () => {
     { name: 'a short box: the rows shrink the font too', box: box(700, 20 * 1.2 * 11), px: 11 },
     { name: 'too short even at 9 px: the columns alone', box: box(59 * 6.6, 100), px: 11 },
     { name: 'too narrow even at 9 px', box: box(290, 560), px: 9 },
+    { name: 'the rows fit at 9 px and no larger', box: (px) => ({ cols: 59, rows: px <= 9 ? 20 : 19 }), px: 9 },
     { name: 'a terminal that cannot measure yet', box: () => null, px: 15 },
   ];
   for (const c of cases) assert.equal(fontFor(c.box), c.px, c.name);
@@ -56,6 +57,12 @@ test('a table line as cells', () => {
   assert.deepEqual(cells('| 7.5cm | 15 cm |'), ['7.5cm', '15 cm']);
   assert.equal(cells('+-------+------+'), null);
   assert.equal(cells('请输入您的上胸围:|'), null);
+  assert.equal(cells('x|a|'), null, 'only a whole line between bars');
+});
+
+test('a text without its escape sequences', () => {
+  assert.equal(plain('\x1b[2Jab'), 'ab');
+  assert.equal(plain('\x1b[H\x1b[2J\x1b[3J请输入'), '请输入');
 });
 
 // Just what log.js asks of the document: elements that hold text or other
@@ -128,6 +135,15 @@ test('the live region: what it reads, and the line the program waits at', () => 
     ['th:AA th:A', 'td:7.5cm td:15 cm'], '国际标准为75.0A']);
   d.add(`${CLEAR}请输入`);
   assert.deepEqual(seen(log), [], 'a clearing clears it; a line is read once it ends or is waited at');
+});
+
+test('the live region keeps the prompt as the answer is typed', () => {
+  const log = page();
+  const d = dialogue(log);
+  d.add('请输入您的上胸围:');
+  d.prompt();
+  d.add('8');
+  assert.deepEqual(seen(log), ['请输入您的上胸围:8']);
 });
 
 test('the view: every line as written, the table as a table', () => {
