@@ -2,12 +2,13 @@
 // line to fit a width (web/src/size.js); what the live region reads out of the dialogue and what
 // the view shows of it, over a small stand-in for the document, and the text
 // of the screen (web/src/log.js); the answer field's text as keys
-// (web/src/field.js).
+// (web/src/field.js); the font stack (web/src/font.js).
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { fontFor, sizeToFit } from '../../web/src/size.js';
 import { cells, dialogue, plain, readable, screenText } from '../../web/src/log.js';
 import { keys, pasted } from '../../web/src/field.js';
+import { DRAWING, FONT, READABLE } from '../../web/src/font.js';
 
 // A box of width by height CSS px, in a font whose cells are 0.6 by 1.2 of
 // its size.
@@ -28,6 +29,19 @@ test('the font for a box', () => {
     { name: 'a terminal that cannot measure yet', box: () => null, px: 15 },
   ];
   for (const c of cases) assert.equal(fontFor(c.box), c.px, c.name);
+});
+
+// Latin monospace fonts first, which draw ■ in one cell, then the Chinese
+// ones, then whatever monospace font there is; text at 12 px or more, the
+// banner's drawing at 8 or more.
+test('the font stack and the smallest sizes', () => {
+  const families = FONT.split(',').map((f) => f.trim().replace(/'/g, ''));
+  const chinese = (f) => /\bSC\b|YaHei/.test(f);
+  const first = families.findIndex(chinese);
+  assert.ok(first > 0, `a Latin font first: ${families}`);
+  assert.ok(families.slice(first, -1).every(chinese), `the Chinese fonts after every Latin one: ${families}`);
+  assert.equal(families.at(-1), 'monospace');
+  assert.deepEqual([READABLE, DRAWING], [12, 8]);
 });
 
 // A line 10 px wide a pixel of its font, from 15 px down to 8.
@@ -133,6 +147,8 @@ test('the live region: what it reads, and the line the program waits at', () => 
   d.add(`\n${table.join('\n')}\n国际标准为75.0A\n`);
   assert.deepEqual(seen(log), ['罩杯计算', '请输入您的上胸围:85请输入您的下胸围:',
     ['th:AA th:A', 'td:7.5cm td:15 cm'], '国际标准为75.0A']);
+  const [head] = log.children.find((c) => c.tag === 'table').rows;
+  assert.deepEqual(head.children.map((th) => th.scope), ['col', 'col'], 'each heading names its column');
   d.add(`${CLEAR}请输入`);
   assert.deepEqual(seen(log), [], 'a clearing clears it; a line is read once it ends or is waited at');
 });
