@@ -1,5 +1,6 @@
 // The program as a pipe sees it: every byte of the transcript and the status.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -7,7 +8,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,6 +104,25 @@ TEST(Pace, NonBlockingEnds) {
   }
 }
 
+// A program that waits for an answer sleeps: with a non-blocking pipe for
+// input and no answer for three seconds it takes next to no processor time,
+// where one that kept asking would take all of those seconds.
+TEST(Pace, WaitingTakesNoProcessorTime) {
+  const Child c = start_nonblocking(true, false);
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  ASSERT_TRUE(write_all(c.in, "85\n75\nn\n"));
+  close(c.in);
+  EXPECT_EQ(lf(drain(c.out)), worked);
+  int st = 0;
+  rusage used{};
+  ASSERT_EQ(wait4(c.pid, &st, 0, &used), c.pid);
+  EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+  };
+  EXPECT_LT(seconds(used.ru_utime) + seconds(used.ru_stime), 1.5);
+}
+
 // Far more input and output than the pipes hold, both at once: the harness
 // feeds the one while it drains the other, and neither waits for the other.
 TEST(Pace, ManyPassesInOneRun) {
@@ -120,23 +144,90 @@ TEST(DialogueLimits, UnreadableInputIsTheEndOfInput) {
   EXPECT_EQ(status(pid), 1);
 }
 
-// Output closed, or its reader gone: the documented status 1 at once, even
-// where the input would go on to end normally.
+// What the program says on standard error when its output cannot be
+// written, in one line: its name, what failed and the system's reason. A
+// POSIX program gives the reason as this system does; a Windows one in the
+// words of its own system.
+void expect_complaint(const std::string& err, int error, const std::string& row) {
+  const std::string said = lf(err);
+  const std::string start = "cupsize: " + golden("unwritable.txt") + ": ";
+  EXPECT_EQ(said.substr(0, start.size()), start) << row << ": " << said;
+  const std::string reason = said.substr(std::min(start.size(), said.size()));
+  if (std::getenv("CUPSIZE_CRLF")) {
+    EXPECT_GT(reason.size(), 1u) << row;
+    EXPECT_EQ(reason.find('\n'), reason.size() - 1) << row << ": " << said;
+  } else {
+    EXPECT_EQ(reason, std::string(std::strerror(error)) + "\n") << row;
+  }
+}
+
+// Output closed (>&-), full (/dev/full), or its reader gone: the documented
+// status 1 at once, even where the input would go on to end normally, and
+// why on standard error.
 TEST(DialogueLimits, ClosedOutputEndsWithStatusOne) {
-  for (const bool reader_gone : {false, true}) {
+  const struct {
+    const char* name;
+    int error;
+  } outputs[] = {{"closed", EBADF}, {"reader gone", EPIPE}, {"full", ENOSPC}};
+  for (const auto& o : outputs) {
     for (const std::string input : {"85\n75\nn\n", "85\n75\ny\n85\n75\nn\n"}) {
+      const std::string row = std::string(o.name) + ", input " + input;
       int out[2];
       pipe_cloexec(out);
       close(out[0]);  // nobody reads
+      const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+      ASSERT_GE(full, 0);
+      int err[2];
+      pipe_cloexec(err);
       // All the input is there before the program starts, which may end
       // before it would have been written.
       const int in = preloaded(input);
-      const pid_t pid = spawn(in, reader_gone ? out[1] : -1);
-      close(in);
-      close(out[1]);
-      EXPECT_EQ(status(pid), 1) << "reader gone: " << reader_gone << ", input " << input;
+      const int to = o.error == EBADF ? -1 : o.error == EPIPE ? out[1] : full;
+      const pid_t pid = spawn(in, to, err[1]);
+      for (const int fd : {in, out[1], full, err[1]}) close(fd);
+      expect_complaint(drain(err[0]), o.error, row);
+      EXPECT_EQ(status(pid), 1) << row;
     }
   }
+}
+
+// A write cut short, then one refused: output into a file that reaches the
+// size this process may write (ulimit -f). What was written is the start of
+// the transcript, byte for byte, and the rest is a failure like any other.
+TEST(DialogueLimits, AWriteCutShortIsWrittenOnOrFails) {
+  char path[] = "/tmp/cupsize-limit-XXXXXX";
+  const int file = mkostemp(path, O_CLOEXEC);
+  ASSERT_GE(file, 0);
+  int err[2];
+  pipe_cloexec(err);
+  const int in = preloaded("85\n75\nn\n");
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const rlimit before = limit;
+  limit.rlim_cur = 800;  // within the pass's last write
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  // Windows has no such signal, so wine would end at the one meant to make
+  // the write fail: a Windows program starts with it ignored, as a POSIX one
+  // ignores it itself.
+  const bool windows = std::getenv("CUPSIZE_CRLF") != nullptr;
+  if (windows) (void)std::signal(SIGXFSZ, SIG_IGN);
+  const pid_t pid = spawn(in, file, err[1]);
+  if (windows) (void)std::signal(SIGXFSZ, SIG_DFL);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+  close(in);
+  close(err[1]);
+  expect_complaint(drain(err[0]), EFBIG, "size limit");
+  EXPECT_EQ(status(pid), 1);
+  lseek(file, 0, SEEK_SET);
+  const std::string got = drain(file);
+  unlink(path);
+  std::string whole = worked;
+  if (std::getenv("CUPSIZE_CRLF")) {
+    whole.clear();
+    for (const char c : worked) whole += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  ASSERT_GT(whole.size(), 800u);
+  EXPECT_EQ(got, whole.substr(0, 800));
 }
 
 // Output into a file after what it holds: appended to (>>), or at the offset

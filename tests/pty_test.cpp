@@ -17,7 +17,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "transcript.h"
@@ -41,7 +43,8 @@ struct Pty {
   std::string seen;  // everything the terminal showed so far
 };
 
-Pty start() {
+// The program on a terminal of the kind given, as TERM names it.
+Pty start(const char* kind = "xterm-256color") {
   Pty p;
   const std::vector<std::string> words = transcript::command();
   std::vector<char*> args = transcript::argv(words);
@@ -53,6 +56,7 @@ Pty start() {
     // The signals as a shell gives them, whatever this process ignores.
     (void)std::signal(SIGPIPE, SIG_DFL);
     (void)std::signal(SIGINT, SIG_DFL);
+    setenv("TERM", kind, 1);
     execvp(args[0], args.data());
     _exit(127);
   }
@@ -116,6 +120,30 @@ TEST(Terminal, ClearsBeforeTheBannerOnEveryPass) {
   EXPECT_EQ(finish(p), 0);
 }
 
+// A terminal that says it cannot be cleared (TERM=dumb: Emacs's shell, some
+// IDEs' consoles) gets no escape sequence at all, and the rest as any other.
+TEST(Terminal, ADumbTerminalGetsNoEscapeSequence) {
+  for (const char* kind : {"dumb", "xterm-256color"}) {
+    const bool dumb = std::string_view(kind) == "dumb";
+    Pty p = start(kind);
+    ASSERT_TRUE(wait_for(p, head)) << kind;
+    type(p.fd, "85\r75\ry\r");
+    ASSERT_TRUE(wait_for(p, head, head.size() + 1)) << kind;
+    type(p.fd, "85\r75\rn\r");
+    EXPECT_EQ(finish(p), 0) << kind;
+    std::size_t clearings = 0;
+    for (std::size_t at = 0; (at = p.seen.find(clearing, at)) != std::string::npos; ++at) {
+      ++clearings;
+    }
+    EXPECT_EQ(clearings, dumb ? 0u : 2u) << kind;
+    if (dumb) {
+      EXPECT_EQ(p.seen.find('\x1b'), std::string::npos) << p.seen;
+    }
+    EXPECT_EQ(p.seen.find((dumb ? "" : clearing) + head), 0u) << kind << ": " << p.seen;
+    EXPECT_NE(p.seen.find(result_lines), std::string::npos) << kind;
+  }
+}
+
 TEST(Terminal, CtrlCAtAPromptEndsWithFailure) {
   for (const std::string& before : {std::string(), std::string("85\r"), std::string("85\r75\r")}) {
     Pty p = start();
@@ -169,6 +197,7 @@ TEST(Terminal, NoClearingIntoAPipe) {
 
 // And the reverse: answers from a pipe, output on a terminal, cleared first.
 TEST(Terminal, ClearsOnATerminalWhateverTheInput) {
+  setenv("TERM", "xterm-256color", 1);  // whatever the tests' own terminal is
   const HalfTerminal t = half();
   const int in = transcript::preloaded("85\n75\nn\n");
   const pid_t pid = transcript::spawn(in, t.end);

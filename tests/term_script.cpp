@@ -14,6 +14,8 @@ bool platform::show(std::string_view text) {
   return true;
 }
 
+void platform::complain(std::string_view text) { script::complained += text; }
+
 std::optional<std::string> platform::line() {
   if (script::answers.empty()) return std::nullopt;
   std::string line = std::move(script::answers.front());

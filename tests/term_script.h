@@ -10,5 +10,6 @@ namespace script {
 inline std::vector<std::string> answers;  // taken from the front; then the end of input
 inline std::string shown;                 // what went to the screen, "[clear]" for a clearing
 inline int writable = 1 << 30;            // how many more writes to the screen succeed
+inline std::string complained;            // what went to standard error
 
 }  // namespace script

@@ -47,11 +47,12 @@ std::vector<char*> argv(const std::vector<std::string>& words) {
   return args;
 }
 
-pid_t spawn(int in, int out) {
+pid_t spawn(int in, int out, int err) {
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
-  for (const int fd : {0, 1}) {
-    const int from = fd == 0 ? in : out;
+  for (const int fd : {0, 1, 2}) {
+    const int from = fd == 0 ? in : fd == 1 ? out : err;
+    if (from == fd) continue;
     if (from >= 0) {
       posix_spawn_file_actions_adddup2(&fa, from, fd);
     } else {

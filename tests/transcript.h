@@ -59,10 +59,10 @@ Result run(const std::string& input);
 void pipe_cloexec(int fds[2]);
 
 // Starts the command with the descriptors in and out as standard input and
-// output (-1: closed) and returns its process id. From then on this process
-// ignores SIGPIPE: the program may have gone by the time a test writes to it,
-// which is a failed write for the test to see, not the end of the tests.
-pid_t spawn(int in, int out);
+// output (-1: closed), and err as standard error, and returns its process id. From then on this
+// process ignores SIGPIPE: the program may have gone by the time a test writes to it, which is a
+// failed write for the test to see, not the end of the tests.
+pid_t spawn(int in, int out, int err = 2);
 
 // What the program wrote, with LF line ends. With $CUPSIZE_CRLF set (a
 // program that ends its lines the Windows way) every line end must be CR LF.

@@ -13,13 +13,17 @@ namespace term::platform {
 // Empty text writes nothing.
 bool show(std::string_view text);
 
+// Writes one line to standard error: the text, then the system's reason why
+// show last failed.
+void complain(std::string_view text);
+
 // The next line of input without its line end (the last one may lack it).
 // Nothing at the end of input or when it cannot be read. Running out of
 // memory for a long line is std::bad_alloc.
 std::optional<std::string> line();
 
-// Whether output goes to a terminal, which clear can blank, rather than to a
-// file or a pipe.
+// Whether output goes to a terminal that clear can blank, rather than to a
+// file, a pipe or a terminal that says it cannot (TERM=dumb).
 bool output_is_terminal();
 
 // Blanks the terminal.

@@ -30,8 +30,13 @@ std::optional<std::string> read() {
 void gather(std::string_view text) { screen += text; }
 
 bool flush() {
+  static bool told = false;  // why output failed, said once
   const bool ok = platform::show(screen);
   screen.clear();
+  if (!ok && !told) {
+    told = true;
+    platform::complain("cupsize: 无法写出输出");
+  }
   return ok;
 }
 

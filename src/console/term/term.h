@@ -20,7 +20,8 @@ void gather(std::string_view text);
 // output cannot be written.
 std::optional<std::string> ask(std::string_view prompt);
 
-// Shows what was gathered; false when output cannot be written.
+// Shows what was gathered; false when output cannot be written, which the
+// first time is also said on standard error, with the system's reason.
 bool flush();
 
 }  // namespace term

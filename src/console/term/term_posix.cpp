@@ -5,6 +5,7 @@
 #ifndef __wasi__  // WASI has no signals
 #include <csignal>
 #endif
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -17,6 +18,9 @@ namespace {
 // Input read but not yet taken: in[used, have).
 char in[1 << 14];
 std::size_t used = 0, have = 0;
+
+// Why the last show failed, as errno said.
+int failure = 0;
 
 // Whether a read or write of fd that failed may be made again: it was
 // interrupted, or fd is non-blocking and now ready for it (events). A parent
@@ -34,6 +38,18 @@ bool again([[maybe_unused]] int fd, [[maybe_unused]] short events) {
   }
 #endif
   return false;
+}
+
+// Writes all of text to fd; false, with errno, when it cannot.
+bool put(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && again(fd, POLLOUT)) continue;
+    if (n == 0) errno = EIO;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
 }
 
 }  // namespace
@@ -64,20 +80,25 @@ std::optional<std::string> platform::line() {
 
 bool platform::show(std::string_view text) {
 #ifndef __wasi__
-  // A reader that has gone is a failed write, not the end of the process.
-  static const bool quiet = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+  // A reader that has gone, or a file grown to the size this process may
+  // write, is a failed write, not the end of the process.
+  static const bool quiet =
+      std::signal(SIGPIPE, SIG_IGN) != SIG_ERR && std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
   (void)quiet;
 #endif
-  while (!text.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (n < 0 && again(STDOUT_FILENO, POLLOUT)) continue;
-    if (n <= 0) return false;  // closed, or nobody reads any more
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
+  if (put(STDOUT_FILENO, text)) return true;
+  failure = errno;
+  return false;
 }
 
-bool platform::output_is_terminal() { return ::isatty(STDOUT_FILENO) != 0; }
+void platform::complain(std::string_view text) {
+  (void)put(STDERR_FILENO, std::string(text) + ": " + std::strerror(failure) + "\n");
+}
+
+bool platform::output_is_terminal() {
+  const char* kind = std::getenv("TERM");
+  return ::isatty(STDOUT_FILENO) != 0 && !(kind && std::string_view(kind) == "dumb");
+}
 
 // Cursor home, erase the screen, erase the scroll-back.
 void platform::clear() { gather("\x1b[H\x1b[2J\x1b[3J"); }

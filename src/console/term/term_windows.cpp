@@ -22,6 +22,9 @@
 namespace term {
 namespace {
 
+// Why the last show failed, as GetLastError said.
+DWORD failure = ERROR_SUCCESS;
+
 bool console(HANDLE h) {
   DWORD mode = 0;
   return GetConsoleMode(h, &mode) != 0;
@@ -41,7 +44,11 @@ bool put(HANDLE h, const void* data, std::size_t size, bool wide) {
     DWORD done = 0;
     const BOOL ok =
         wide ? WriteConsoleW(h, p, chunk, &done, nullptr) : WriteFile(h, p, chunk, &done, nullptr);
-    if (!ok || done == 0) return false;
+    if (!ok) return false;
+    if (done == 0) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return false;
+    }
     p += done * unit;
     size -= done;
   }
@@ -83,22 +90,49 @@ std::optional<std::string> byte_line() {
   return line;
 }
 
-}  // namespace
-
-bool platform::show(std::string_view text) {
-  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (console(out)) {
+// Writes text to h: to a console as UTF-16, elsewhere as UTF-8 with the
+// Windows line end.
+bool write(HANDLE h, std::string_view text) {
+  if (console(h)) {
     const std::u16string wide = utf16::from_utf8(text);
-    return put(out, wide.data(), wide.size(), true);
+    return put(h, wide.data(), wide.size(), true);
   }
-  // Redirected: UTF-8 with the Windows line end.
   std::string bytes;
   bytes.reserve(text.size() + text.size() / 16);
   for (const char c : text) {
     if (c == '\n') bytes.push_back('\r');
     bytes.push_back(c);
   }
-  return put(out, bytes.data(), bytes.size(), false);
+  return put(h, bytes.data(), bytes.size(), false);
+}
+
+// The system's words for an error, in the user's language, without the line
+// end they come with.
+std::string reason(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::u16string words(reinterpret_cast<const char16_t*>(text), text ? n : 0);
+  LocalFree(text);
+  while (!words.empty() &&
+         (words.back() == u'\n' || words.back() == u'\r' || words.back() == u' ')) {
+    words.pop_back();
+  }
+  if (words.empty()) return "error " + std::to_string(error);
+  return utf16::to_utf8(words);
+}
+
+}  // namespace
+
+bool platform::show(std::string_view text) {
+  if (write(GetStdHandle(STD_OUTPUT_HANDLE), text)) return true;
+  failure = GetLastError();
+  return false;
+}
+
+void platform::complain(std::string_view text) {
+  (void)write(GetStdHandle(STD_ERROR_HANDLE), std::string(text) + ": " + reason(failure) + "\n");
 }
 
 std::optional<std::string> platform::line() {
