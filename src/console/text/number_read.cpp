@@ -54,7 +54,8 @@ std::size_t digits(std::string_view text, std::size_t& i, Take take) {
 // A decimal number cut down to what its nearest double depends on: its
 // first significant digits, whether any digit after them is not zero, and
 // the power of ten they are multiplied by. No rounding of a double depends
-// on more than 767 significant digits.
+// on more than 768 significant digits (the midpoint just below the
+// smallest normal double has as many).
 struct Decimal {
   static constexpr std::size_t kept = 800;
   std::string digits;   // no leading zero

@@ -30,6 +30,31 @@ const std::string halftiny =
     "908362547791869486679949683240497058210285131854513962138377228261454376934125320985913276672"
     "36328125e-324";
 
+// The midpoint between the largest subnormal and the smallest normal double,
+// (2^53 - 1) * 2^-1075: 307 zeros after the point, then 768 significant
+// digits, all of which its rounding depends on.
+const std::string belownormal = "0." + std::string(307, '0') +
+                                "222507385850720113605740979670913197593481954635164564802342610972"
+                                "48222220210769455165295239081"
+                                "350879141491589130396211068700864386945946455276572074078206217433"
+                                "79988141063267329253552286881"
+                                "372149012981122451451889849057222307285255133155755015914397476397"
+                                "98341180199932396254828901710"
+                                "708185069063066665599493827577257201576306269066333264756530000924"
+                                "58883164330377797918696120494"
+                                "973903778297049050510806099407302629371289589500035837999672072543"
+                                "04360284078895771796150945516"
+                                "748243471030702609144621572289880258182545180325707018860872113128"
+                                "07951223342628836862232150377"
+                                "566662250398253433597456888442390026549819838548794829220689472168"
+                                "98310996983658468140228542433"
+                                "306603398508864458040010349339704275671864433837704860378616227717"
+                                "38545623065874679014086723327"
+                                "63671875";
+
+// 75 + 2^-47: exactly halfway between 75 and the double above it.
+const std::string mid75 = "75.00000000000000710542735760100185871124267578125";
+
 // NOLINTNEXTLINE(modernize-return-braced-init-list): braces would make two characters
 std::string zeros(std::size_t n) { return std::string(n, '0'); }
 
@@ -132,12 +157,14 @@ TEST(Parse, Accepts) {
       {halftiny.substr(0, halftiny.size() - 5) + "00001e-324", tiny},
       {"2.2250738585072011e-308", std::nextafter(std::numeric_limits<double>::min(), 0.0)},
       {"2.2250738585072014e-308", std::numeric_limits<double>::min()},
+      {belownormal, std::numeric_limits<double>::min()},  // ties to even, upwards
       // correct rounding on and beside the midpoint between neighbours
       {mid1, 1.0},
       {mid1 + zeros(5000), 1.0},
       {mid1 + zeros(5000) + "1", one_up},
       {mid1 + zeros(745) + "1", one_up},  // the 800th significant digit, the last the reader keeps
       {mid1 + zeros(746) + "1", one_up},  // the first it does not, which it knows is not zero
+      {mid75 + zeros(751) + "10", std::nextafter(75.0, 76.0)},  // a zero after the rest
       {"1.000000000000000111022302462515654042363166809082031249999", 1.0},
       {mid3, std::nextafter(one_up, 2.0)},  // tie to the even neighbour, upwards
       {"1.00000000000000033306690738754696212708950042724609374999", one_up},
