@@ -14,7 +14,10 @@ bool platform::show(std::string_view text) {
   return true;
 }
 
-void platform::complain(std::string_view text) { script::complained += text; }
+void platform::complain(std::string_view text) {
+  script::complained += text;
+  script::complained += '\n';
+}
 
 std::optional<std::string> platform::line() {
   if (script::answers.empty()) return std::nullopt;

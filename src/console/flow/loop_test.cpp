@@ -39,12 +39,14 @@ TEST(Loop, EndOfInputAtAnyPromptIsStatusOne) {
   EXPECT_EQ(script::shown, worked + "\n");
 }
 
-// Output fails at the first prompt or at a later one: status 1 every time.
-// A session writes once per prompt and nothing after the last one.
+// Output fails at the first prompt or at a later one: status 1 every time,
+// and standard error says so once. A session writes once per prompt and
+// nothing after the last one.
 TEST(Loop, OutputThatCannotBeWrittenIsStatusOne) {
   for (int writable = 0; writable < 3; ++writable) {
     EXPECT_EQ(run({"85", "75", "n"}, writable), 1) << writable;
   }
+  EXPECT_EQ(script::complained, "cupsize: " + transcript::golden("unwritable.txt") + "\n");
   EXPECT_EQ(run({"85", "75", "n"}, 3), 0);
   EXPECT_EQ(script::shown, worked);
 }
