@@ -2,11 +2,13 @@
 // Serves the built page as a static host does: the precompressed .br or .gz
 // beside a file when the browser accepts it, other text compressed with gzip
 // as it goes out, and every other file as it is; with an ETag, so that a
-// browser can check a copy it keeps ("not modified"). For trying the page on
+// browser can check a copy it keeps ("not modified"). A folder asked for
+// without its slash is sent to the address with it; nothing is served whose
+// real path, links followed, lies out of the folder. For trying the page on
 // this machine, and for the benchmark and the tests, which read what was sent:
 //   node tools/serve-web.mjs build/web [PORT | --port PORT]
 import { createHash } from 'node:crypto';
-import { existsSync, readFileSync, statSync } from 'node:fs';
+import { readFileSync, realpathSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, resolve, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -44,48 +46,73 @@ function accepted(header, encodings) {
 // encoding and the bytes of its body.
 export async function serve(root, { port = 0, encodings = ['br', 'gzip'] } = {}) {
   root = resolve(root);
+  const real = realpathSync(root);
+  // What the name stands for once every link on the way is followed: its
+  // file and stat, or the status of a name missing (404) or out of the
+  // folder (403).
+  const look = (name) => {
+    try {
+      const file = realpathSync(name);
+      if (file !== real && !file.startsWith(real + sep)) return { status: 403 };
+      return { file, stat: statSync(file) };
+    } catch {
+      return { status: 404 };  // missing, a name too long, or a loop of links
+    }
+  };
   const log = [];
   const server = createServer((req, res) => {
+    // Every answer, recorded with the encoding and bytes of its body.
+    const answer = (path, status, headers = {}, encoding = null, body = undefined) => {
+      res.writeHead(status, { 'x-content-type-options': 'nosniff', ...headers }).end(body);
+      log.push({ path, status, encoding, bytes: status === 200 ? headers['content-length'] : 0 });
+    };
+    let url;
     let path;
     try {
-      path = decodeURIComponent(new URL(req.url, 'http://host').pathname);
+      url = new URL(req.url, 'http://host');
+      path = decodeURIComponent(url.pathname);
     } catch {
-      return res.writeHead(400).end();  // a malformed escape such as %zz
+      return answer(req.url, 400);  // a malformed escape such as %zz
     }
-    let file = resolve(join(root, path));
-    if (file !== root && !file.startsWith(root + sep)) return res.writeHead(403).end();
-    if (existsSync(file) && statSync(file).isDirectory()) file = join(file, 'index.html');
-    if (!existsSync(file) || !statSync(file).isFile() || !['GET', 'HEAD'].includes(req.method)) {
-      log.push({ path, status: 404, encoding: null, bytes: 0 });
-      return res.writeHead(404).end();
+    let name = resolve(join(root, path));
+    if (name !== root && !name.startsWith(root + sep)) return answer(path, 403);
+    if (!['GET', 'HEAD'].includes(req.method)) return answer(path, 404);
+    let found = look(name);
+    if (found.stat?.isDirectory()) {
+      // As a static host does, so that the page's own addresses resolve in
+      // its folder; with one slash first, so that the address stays on this host.
+      const location = `${url.pathname.replace(/^\/+/, '/')}/${url.search}`;
+      if (!path.endsWith('/')) return answer(path, 301, { location });
+      name = join(name, 'index.html');
+      found = look(name);
     }
-    const type = types[extname(file)] ?? 'application/octet-stream';
-    let body = readFileSync(file);
+    if (!found.stat?.isFile()) return answer(path, found.status ?? 404);
+    const type = types[extname(name)] ?? 'application/octet-stream';
+    let body;
     let encoding = null;
-    for (const e of accepted(req.headers['accept-encoding'], encodings)) {
-      const suffix = { br: '.br', gzip: '.gz' }[e];
-      if (existsSync(file + suffix)) {
-        [body, encoding] = [readFileSync(file + suffix), e];
-        break;
+    try {
+      body = readFileSync(found.file);
+      for (const e of accepted(req.headers['accept-encoding'], encodings)) {
+        const copy = look(name + { br: '.br', gzip: '.gz' }[e]);
+        if (copy.stat?.isFile()) {
+          [body, encoding] = [readFileSync(copy.file), e];
+          break;
+        }
+        if (e === 'gzip' && text.test(type)) {
+          [body, encoding] = [gzipSync(body, { level: 6 }), e];
+          break;
+        }
       }
-      if (e === 'gzip' && text.test(type)) {
-        [body, encoding] = [gzipSync(body, { level: 6 }), e];
-        break;
-      }
+    } catch {
+      return answer(path, 500);  // a file that cannot be read, such as /proc/self/mem
     }
     // Each copy may be kept, and is then checked with the host before use.
     const tag = `"${createHash('sha1').update(body).digest('hex').slice(0, 16)}"`;
     const headers = { 'cache-control': 'no-cache', etag: tag, vary: 'accept-encoding' };
-    if (req.headers['if-none-match']?.split(/\s*,\s*/).includes(tag)) {
-      res.writeHead(304, headers).end();
-      log.push({ path, status: 304, encoding, bytes: 0 });
-      return;
-    }
+    if (req.headers['if-none-match']?.split(/\s*,\s*/).includes(tag)) return answer(path, 304, headers, encoding);
     Object.assign(headers, { 'content-type': type, 'content-length': body.length });
     if (encoding) headers['content-encoding'] = encoding;
-    res.writeHead(200, headers);
-    res.end(req.method === 'HEAD' ? undefined : body);
-    log.push({ path, status: 200, encoding, bytes: body.length });
+    answer(path, 200, headers, encoding, req.method === 'HEAD' ? undefined : body);
   });
   // A port in use or out of range fails the call, not the process.
   await new Promise((ok, fail) => {

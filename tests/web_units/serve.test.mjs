@@ -1,10 +1,12 @@
 // tools/serve-web.mjs answers every request and stays up: a malformed escape
-// is a bad request, a path out of its folder is refused, and the page is
-// served after either. Its command line: what it takes, and a line of
+// is a bad request, a path out of its folder is refused, and so is a link
+// that leads out of it; a file that cannot be read is an error; a folder
+// without its slash is redirected; and the page is served after any of them.
+// Every answer forbids the browser to guess a type. Its command line: what it takes, and a line of
 // usage or of what went wrong, never a stack trace, for what it does not.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { request } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -14,12 +16,13 @@ import { command, serve } from '../../tools/serve-web.mjs';
 
 const server = fileURLToPath(new URL('../../tools/serve-web.mjs', import.meta.url));
 
-// The status of a GET of path, sent as it stands (fetch would normalise it).
-const status = (origin, path) =>
+// The answer to a GET of path, sent as it stands (fetch would normalise it).
+const get = (origin, path) =>
   new Promise((ok, fail) => {
     const { hostname, port } = new URL(origin);
-    request({ hostname, port, path }, (res) => ok(res.resume().statusCode)).on('error', fail).end();
+    request({ hostname, port, path }, (res) => ok(res.resume())).on('error', fail).end();
   });
+const status = async (origin, path) => (await get(origin, path)).statusCode;
 
 test('odd requests get an answer, and the page is served after them', async () => {
   const root = mkdtempSync(join(tmpdir(), 'cupsize-serve-'));
@@ -38,6 +41,60 @@ test('odd requests get an answer, and the page is served after them', async () =
   } finally {
     await host.close();
     rmSync(root, { recursive: true, force: true });
+  }
+});
+
+// Each answer: its status, its redirect, and that it forbids sniffing.
+async function answers(origin, rows) {
+  for (const [path, want, location] of rows) {
+    const { statusCode, headers } = await get(origin, path);
+    assert.deepEqual([statusCode, headers.location], [want, location], path);
+    assert.equal(headers['x-content-type-options'], 'nosniff', path);
+  }
+}
+
+test('links out of the folder are refused, a folder gets its slash', async () => {
+  const root = mkdtempSync(join(tmpdir(), 'cupsize-serve-'));
+  writeFileSync(join(root, 'index.html'), '<!doctype html>');
+  mkdirSync(join(root, 'web'));
+  writeFileSync(join(root, 'web', 'index.html'), '<!doctype html>');
+  mkdirSync(join(root, 'leak'));
+  symlinkSync('/etc/passwd', join(root, 'leak', 'index.html'));
+  symlinkSync('/etc/passwd', join(root, 'passwd'));
+  symlinkSync('/proc/self/mem', join(root, 'mem'));
+  symlinkSync('/etc', join(root, 'etc'));
+  symlinkSync('web/index.html', join(root, 'page.html'));
+  const host = await serve(root);
+  try {
+    await answers(host.origin, [
+      ['/passwd', 403],
+      ['/mem', 403],
+      ['/etc/passwd', 403],
+      ['/etc', 403],
+      ['/leak/', 403],
+      ['/page.html', 200],
+      ['/web', 301, '/web/'],
+      ['/web?a=1&b', 301, '/web/?a=1&b'],
+      ['/x/..//web', 301, '/web/'],
+      ['/web/', 200],
+      ['/web/missing', 404],
+      ['/', 200],
+    ]);
+  } finally {
+    await host.close();
+    rmSync(root, { recursive: true, force: true });
+  }
+});
+
+test('a file that cannot be read is an error, and the server goes on', async () => {
+  const host = await serve('/proc/self');
+  try {
+    await answers(host.origin, [
+      ['/mem', 500],
+      ['/status', 200],
+    ]);
+  } finally {
+    await host.close();
   }
 });
 
