@@ -118,7 +118,7 @@ TEST(Pace, WaitingTakesNoProcessorTime) {
   ASSERT_EQ(wait4(c.pid, &st, 0, &used), c.pid);
   EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
   const auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
   };
   EXPECT_LT(seconds(used.ru_utime) + seconds(used.ru_stime), 1.5);
 }
