@@ -36,10 +36,40 @@ export async function launch(require) {
     browser = await require('puppeteer-core').launch({
       browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr', headless: true,
     });
+    const why = tooOld((await browser.version()).replace(/^.*\//, ''));
+    if (why) {
+      await browser.close();
+      leave(why);
+    }
     bidi(browser);
   } else browser = await WebKit.start(require('selenium-webdriver'));
   browser.engine = engine;
   return browser;
+}
+
+// puppeteer-core sets a viewport with WebDriver BiDi's
+// emulation.setScreenOrientationOverride too, which Firefox has from 144 on:
+// in an older one every page fails.
+export const FIREFOX_NEEDED = 144;
+
+// Why Firefox of the version (such as 140.5.0esr) cannot run the tests, or
+// null where it can, or where the version cannot be read.
+export function tooOld(version) {
+  const major = Number(/^(\d+)\./.exec(version)?.[1]);
+  if (!(major < FIREFOX_NEEDED)) return null;
+  return `Firefox ${version} is too old for puppeteer-core's driver, which needs Firefox ${FIREFOX_NEEDED} or later ` +
+    '(emulation.setScreenOrientationOverride)';
+}
+
+// The end of a page test that its browser cannot run: a skip that says why,
+// or, where the page tests are required (CUPSIZE_REQUIRE_WEB), one failure.
+function leave(why) {
+  if (process.env.CUPSIZE_REQUIRE_WEB) {
+    console.error(`FAIL: ${why}; the page tests are required (CUPSIZE_REQUIRE_WEB)`);
+    process.exit(1);
+  }
+  console.log(`skipped: ${why}`);
+  process.exit(77);
 }
 
 // Over WebDriver BiDi puppeteer inserts one character at a time as an input
