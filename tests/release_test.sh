@@ -74,14 +74,15 @@ check_zip() {
   esac
   python3 tools/peversion.py "$tmp/win/cupsize.exe" "$version" || fail "the version resource of $1"
 }
-# The page, its licences and icons, and each text file beside its gzip and
-# brotli forms (for a server that sends them as they are).
+# The page in one folder, its licences and icons, and each text file beside
+# its gzip and brotli forms (for a server that sends them as they are).
 check_page() {
+  local top=cupsize_${version}_web
   rm -rf "$tmp/web"
   unzip -q "$1" -d "$tmp/web"
-  exactly "$1" "$tmp/web" LICENSE app.js.LEGAL.txt term.css.LEGAL.txt term.js.LEGAL.txt apple-touch-icon.png \
-    icon-192.png icon-512.png icon-maskable-512.png \
-    {app.js,term.js,icon.svg,index.html,manifest.webmanifest,sw.js}{,.br,.gz}
+  exactly "$1" "$tmp/web" "$top/"{LICENSE,app.js.LEGAL.txt,term.css.LEGAL.txt,term.js.LEGAL.txt,apple-touch-icon.png} \
+    "$top/"{icon-192.png,icon-512.png,icon-maskable-512.png} \
+    "$top/"{app.js,term.js,icon.svg,index.html,manifest.webmanifest,sw.js}{,.br,.gz}
 }
 
 # Each artifact of targets.txt that make package packed; one it left out is

@@ -5,7 +5,7 @@
 #   the .deb and .rpm            build/host/cupsize, by CPack
 #   cupsize_V_linux_M.tar.gz     build/<target>/cupsize, for each machine M
 #   cupsize_V_windows_M.zip      build/<target>/cupsize.exe
-#   cupsize_V_web.zip            build/web, the folder
+#   cupsize_V_web.zip            build/web, as the folder cupsize_V_web
 # then SHA256SUMS over them all, and cupsize_V.buildinfo: the commit, and the
 # tools and versions they were built with. A target whose tests did not pass
 # is left out, with a line that says why; a file whose hash is not the one
@@ -49,7 +49,7 @@ while read -r target artifact _; do
     *.deb) inside=./usr/bin/cupsize ;;
     *.rpm) inside=/usr/bin/cupsize ;;
     *.tar.gz) inside=cupsize_$version/bin/cupsize ;;
-    *) if [ -d "$file" ]; then inside=.; else inside=${file##*/}; fi ;;
+    *) if [ -d "$file" ]; then inside=${artifact%.zip}; else inside=${file##*/}; fi ;;
   esac
   if [ -n "$like" ]; then
     [ -e "$like/$target.sha256" ] || continue
@@ -85,18 +85,19 @@ echo "== packing, dated $(date -d "@$SOURCE_DATE_EPOCH" -R)"
 quiet() {
   "$@" > "$work/log" 2>&1 || { cat "$work/log"; return 1; }
 }
-# zipdir OUT DIR: every file under DIR, in the order of their names, each dated
-# SOURCE_DATE_EPOCH, with a plain mode and no extra fields.
+# zipdir OUT DIR [FOLDER]: every file under DIR (inside FOLDER/ if given), in
+# the order of their names, each dated SOURCE_DATE_EPOCH, with a plain mode
+# and no extra fields.
 zipdir() {
-  python3 - "$1" "$2" << 'EOF'
+  python3 - "$1" "$2" "${3-}" << 'EOF'
 import os, sys, time, zipfile
-out, top = sys.argv[1:]
+out, top, folder = sys.argv[1:]
 when = time.gmtime(int(os.environ["SOURCE_DATE_EPOCH"]))[:6]
 names = sorted(os.path.relpath(os.path.join(d, f), top) for d, _, fs in os.walk(top) for f in fs)
 with zipfile.ZipFile(out, "w") as z:
     for name in names:
         path = os.path.join(top, name)
-        info = zipfile.ZipInfo(name, when)
+        info = zipfile.ZipInfo(os.path.join(folder, name), when)
         info.create_system = 3
         info.external_attr = (0o100755 if os.access(path, os.X_OK) else 0o100644) << 16
         info.compress_type = zipfile.ZIP_DEFLATED
@@ -123,11 +124,13 @@ for a in "${artifacts[@]}"; do
       tar -C "$stage" --sort=name --format=gnu --owner=0 --group=0 --numeric-owner \
         -cf - "cupsize_$version" | gzip -9n > "$out/$artifact" ;;
     *.zip)
-      if [ ! -d "$file" ]; then
+      # The page in one folder, so that unzip makes only that.
+      if [ -d "$file" ]; then
+        zipdir "$out/$artifact" "$file" "${artifact%.zip}"
+      else
         quiet cmake --install "build/$target" --prefix "$stage"
-        file=$stage
-      fi
-      zipdir "$out/$artifact" "$file" ;;
+        zipdir "$out/$artifact" "$stage"
+      fi ;;
   esac
 done
 
