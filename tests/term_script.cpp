@@ -3,7 +3,6 @@
 // write at all for empty text.
 #include "term_script.h"
 #include "console/term/platform.h"
-#include "console/term/term.h"
 
 namespace term {
 
@@ -28,6 +27,9 @@ std::optional<std::string> platform::line() {
 
 bool platform::output_is_terminal() { return true; }
 
-void platform::clear() { gather("[clear]"); }
+bool platform::clear(std::string& pending) {
+  pending += "[clear]";
+  return true;
+}
 
 }  // namespace term

@@ -1,13 +1,11 @@
 #include "console/flow/loop.h"
 
 #include "console/flow/screen.h"
-#include "console/term/platform.h"
 #include "console/term/term.h"
 
 int print_main() {
-  const bool terminal = term::platform::output_is_terminal();
   for (;;) {
-    if (terminal) term::platform::clear();
+    term::clear();
     if (!core()) return 1;
     // The prompt shows everything gathered, so nothing is left to write after it.
     const auto hs = term::ask("是否再次换算(y/n)");

@@ -26,7 +26,9 @@ std::optional<std::string> line();
 // file, a pipe or a terminal that says it cannot (TERM=dumb).
 bool output_is_terminal();
 
-// Blanks the terminal.
-void clear();
+// Blanks the terminal after pending, the text gathered so far: by putting
+// what blanks it after that text, or by showing the text and then blanking
+// the screen itself. False when output cannot be written.
+bool clear(std::string& pending);
 
 }  // namespace term::platform

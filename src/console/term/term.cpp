@@ -25,19 +25,30 @@ std::optional<std::string> read() {
 #endif
 }
 
-}  // namespace
-
-void gather(std::string_view text) { screen += text; }
-
-bool flush() {
-  static bool told = false;  // why output failed, said once
-  const bool ok = platform::show(screen);
-  screen.clear();
+// Whether output was written; the first time it was not, standard error
+// says why.
+bool written(bool ok) {
+  static bool told = false;
   if (!ok && !told) {
     told = true;
     platform::complain("cupsize: 无法写出输出");
   }
   return ok;
+}
+
+}  // namespace
+
+void gather(std::string_view text) { screen += text; }
+
+bool flush() {
+  const bool ok = platform::show(screen);
+  screen.clear();
+  return written(ok);
+}
+
+void clear() {
+  static const bool terminal = platform::output_is_terminal();
+  if (terminal) (void)written(platform::clear(screen));
 }
 
 std::optional<std::string> ask(std::string_view prompt) {

@@ -24,4 +24,8 @@ std::optional<std::string> ask(std::string_view prompt);
 // first time is also said on standard error, with the system's reason.
 bool flush();
 
+// Blanks the screen after what was gathered, where output is a terminal that
+// can be blanked; elsewhere nothing.
+void clear();
+
 }  // namespace term

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "console/term/platform.h"
-#include "console/term/term.h"
 
 namespace term {
 namespace {
@@ -101,6 +100,9 @@ bool platform::output_is_terminal() {
 }
 
 // Cursor home, erase the screen, erase the scroll-back.
-void platform::clear() { gather("\x1b[H\x1b[2J\x1b[3J"); }
+bool platform::clear(std::string& pending) {
+  pending += "\x1b[H\x1b[2J\x1b[3J";
+  return true;
+}
 
 }  // namespace term

@@ -16,7 +16,6 @@
 #include <string>
 
 #include "console/term/platform.h"
-#include "console/term/term.h"
 #include "console/text/utf16.h"
 
 namespace term {
@@ -148,9 +147,11 @@ std::optional<std::string> platform::line() {
 bool platform::output_is_terminal() { return console(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 // cls blanks the console itself, so what is gathered goes out first.
-void platform::clear() {
-  (void)flush();
+bool platform::clear(std::string& pending) {
+  const bool ok = show(pending);
+  pending.clear();
   (void)std::system("cls");  // NOLINT(cert-env33-c): a fixed command, no outside input
+  return ok;
 }
 
 }  // namespace term

@@ -15,11 +15,6 @@ namespace num {
 // for anything else.
 std::optional<double> parse(std::string_view text);
 
-// The same, converting the checked text with strtod: what parse does where
-// the library has no from_chars for double. The tests hold the two to each
-// other.
-std::optional<double> parse_strtod(std::string_view text);
-
 // Writes the shortest text that reads back as v: 75.0, 0.0001, 1e+16, 1e-05,
 // -0.0, inf, -inf, nan.
 std::string format(double v);

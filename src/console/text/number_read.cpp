@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/text/number.h"
+#include "console/text/number_read.h"
 #include "console/text/ucd.h"
 #include "console/text/utf8.h"
 

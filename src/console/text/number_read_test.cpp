@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/text/number.h"
+#include "console/text/number_read.h"
 
 namespace {
 
