@@ -1,12 +1,14 @@
-# Fills in the manual pages and the changelog, dated by tools/source-date.sh
-# (SOURCE_DATE_EPOCH, else the last commit's time), so that they carry the
-# same date from whatever machine and at whatever time they are built. A
-# file whose text is unchanged is not rewritten.
+# Fills in the manual pages and the changelog, dated SOURCE_DATE_EPOCH, else
+# the last commit's time, so that they carry the same date from whatever
+# machine and at whatever time they are built. A file whose text is
+# unchanged is not rewritten.
 #   cmake -DSOURCE=DIR -DOUT=DIR -DPROJECT_VERSION=V -DCUPSIZE_MAINTAINER=M -P dated.cmake
-execute_process(COMMAND sh ${SOURCE}/tools/source-date.sh
-  OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-# string(TIMESTAMP) reads the time from SOURCE_DATE_EPOCH.
-set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  execute_process(COMMAND git -C ${SOURCE} log -1 --format=%ct OUTPUT_VARIABLE epoch
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  # string(TIMESTAMP) reads the time from SOURCE_DATE_EPOCH.
+  set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+endif()
 string(TIMESTAMP CUPSIZE_DATE "%Y-%m-%d" UTC)
 string(TIMESTAMP CUPSIZE_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${SOURCE}/doc/cupsize.1.in ${OUT}/cupsize.1 @ONLY)

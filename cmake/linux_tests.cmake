@@ -4,8 +4,7 @@
 # million digits, that it is statically linked and that it runs in an empty
 # root (where this user may chroot); with units, the unit tests built for
 # it, under the same runner (for 32-bit x86, whose floating point is the
-# x87's). Skipped where the runner is missing, unless CUPSIZE_REQUIRE_QEMU is
-# set.
+# x87's). Skipped where the runner is missing, unless CUPSIZE_REQUIRE is set.
 include_guard(GLOBAL)
 find_program(FILE_COMMAND file)
 
@@ -14,12 +13,12 @@ function(cupsize_linux_tests name)
   set(qemu ${cupsize_${name}_runner})
   set(run "")
   set(static_runner "")
-  if(NOT qemu STREQUAL "-")
+  if(qemu)
     # The runner of the transcripts, and a static one to take into the empty root.
     find_program(QEMU_${name} NAMES ${qemu} ${qemu}-static)
     find_program(QEMU_STATIC_${name} NAMES ${qemu}-static)
     if(NOT QEMU_${name})
-      cupsize_skip(${name}_tests ${name} CUPSIZE_REQUIRE_QEMU "${qemu} (qemu-user)")
+      cupsize_lack(${name}_tests ${name} "${qemu} (qemu-user)")
       return()
     endif()
     set(run "${QEMU_${name}} ")

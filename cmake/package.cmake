@@ -1,20 +1,15 @@
-# Installing and packaging. Every package carries the license and takes its
-# version from project(VERSION):
-# - the Linux build: a .deb (lintian-clean, dynamically linked) and an .rpm;
-# - each static Linux build: a tarball of the program for its machine;
-# - each Windows build: a zip.
-# tools/package.sh makes them all, from the files whose tests passed.
-include(GNUInstallDirs)
+# Installing and packaging: what each artifact holds is the table's (holds
+# in targets.json), each file from where it names: the program, a file of
+# this build (the manual pages and the changelog), or of the source. Every
+# package carries the license and takes its version from project(VERSION).
+# tools/lifecycle.py packs them all, from the files whose tests passed.
 
 # The maintainer named in the packages and the changelog: example.org is a
 # placeholder, to be set to a real address for a release.
 set(CUPSIZE_MAINTAINER "cupsize developers <cupsize@example.org>"
     CACHE STRING "Maintainer named in the packages")
 
-if(WIN32)
-  install(TARGETS cupsize RUNTIME DESTINATION .)
-  install(FILES README.md LICENSE DESTINATION .)
-else()
+if(NOT WIN32)
   # The manual pages, English and Chinese, and the changelog, with the
   # version and the source's date filled in (cmake/dated.cmake, run at every
   # build, so that a new commit dates them anew), and gzipped as Debian wants
@@ -32,17 +27,34 @@ else()
     COMMAND ${GZIP} -9nkf ${dated}
     DEPENDS ${dated} dated VERBATIM)
   add_custom_target(man ALL DEPENDS ${gzipped})
-
-  install(TARGETS cupsize RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${man}/cupsize.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${man}/zh_CN/cupsize.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/zh_CN/man1)
-  install(FILES README.md ${man}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  # The license twice: as Debian's machine-readable copyright file, and plain.
-  install(FILES doc/copyright LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
-# The .deb and .rpm of the Linux build, by CPack; tools/package.sh packs the
-# tarballs and zips itself, from `cmake --install`.
+if(WIN32)
+  set(layout windows)
+else()
+  set(layout unix)
+endif()
+string(JSON count LENGTH "${cupsize_table}" holds ${layout})
+foreach(i RANGE 1 ${count})
+  math(EXPR i "${i} - 1")
+  string(JSON path MEMBER "${cupsize_table}" holds ${layout} ${i})
+  string(JSON from GET "${cupsize_table}" holds ${layout} ${path})
+  cmake_path(GET path PARENT_PATH folder)
+  cmake_path(GET path FILENAME as)
+  if(folder STREQUAL "")
+    set(folder .)
+  endif()
+  if(from STREQUAL "program")
+    install(TARGETS cupsize RUNTIME DESTINATION ${folder})
+  elseif(EXISTS ${CMAKE_SOURCE_DIR}/${from})
+    install(FILES ${CMAKE_SOURCE_DIR}/${from} DESTINATION ${folder} RENAME ${as})
+  else()
+    install(FILES ${CMAKE_BINARY_DIR}/${from} DESTINATION ${folder} RENAME ${as})
+  endif()
+endforeach()
+
+# The .deb and .rpm of the Linux build, by CPack; tools/lifecycle.py packs
+# the tarballs and zips itself, from `cmake --install`.
 if(WIN32 OR CUPSIZE_PORTABLE)
   return()
 endif()
@@ -59,7 +71,6 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES OFF)
 # The staged files take one time and plain modes before they are packed.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/normalise.cmake)
-set(CPACK_CUPSIZE_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 string(CONCAT cupsize_description
   "You type the bust girth and the under-bust girth in centimetres; it answers\n"
   "with the size in the international notation (75.0A) and as an inch band\n"

@@ -1,14 +1,14 @@
 # A WebAssembly program (WASI preview 1) run under node: every dialogue test
 # (the transcript table over pipes, the pace of input and output, closed
 # input and output, the pseudo-terminal). Skipped where the toolchain or node
-# is missing, unless CUPSIZE_REQUIRE_WASI is set.
+# is missing, unless CUPSIZE_REQUIRE is set.
 include_guard(GLOBAL)
 find_program(NODE node)
 include(cmake/find_wasi.cmake)
 
 function(cupsize_wasi_tests name)
   if(NOT NODE OR NOT cupsize_wasi_llvm)
-    cupsize_skip(${name}_tests ${name} CUPSIZE_REQUIRE_WASI
+    cupsize_lack(${name}_tests ${name}
                  "node, and clang, lld, wasi-libc and libc++ for wasm32 (see cmake/find_wasi.cmake)")
     return()
   endif()

@@ -1,13 +1,12 @@
 # The page's own modules under node's test runner (node alone); then the web
-# page (make web builds it into build/web from the program of the target its
-# row names, build/wasi/cupsize.wasm) in a real browser of each engine
+# page (make web builds it into build/web/page from the program of the target
+# its row names, build/wasi/cupsize.wasm) in a real browser of each engine
 # (tests/engines.mjs): its runner, Chromium, then Firefox ESR and WebKitGTK
 # (its WebKitWebDriver, under an Xvfb the test starts): the pipe transcript
 # table typed into the page and the rest of tests/web_test.mjs, and installed
 # and offline, tests/web_offline_test.mjs. Skipped where the tools or the
-# program's tests are missing, or the npm packages could not be installed,
-# and an engine where its browser is missing, unless CUPSIZE_REQUIRE_WEB is
-# set.
+# program's tests are missing, and an engine where its browser is missing,
+# unless CUPSIZE_REQUIRE is set.
 include_guard(GLOBAL)
 find_program(NODE node)
 find_program(NPM npm)
@@ -26,16 +25,13 @@ function(cupsize_web_tests name)
   list(GET cupsize_${name}_build 1 from)
   find_program(BROWSER_${name} ${cupsize_${name}_runner})
   if(NOT NODE OR NOT NPM OR NOT WASM_OPT OR NOT RSVG_CONVERT OR NOT BROWSER_${name} OR NOT TEST ${from}_transcripts)
-    cupsize_skip(${name}_tests ${name} CUPSIZE_REQUIRE_WEB
+    cupsize_lack(${name}_tests ${name}
                  "node, npm, binaryen (wasm-opt), rsvg-convert (librsvg2-bin), ${cupsize_${name}_runner} and the tests of ${from}")
     return()
   endif()
-  set(web_dir ${CUPSIZE_BUILDS}/${name})
+  set(web_dir ${CUPSIZE_BUILDS}/${name}/${cupsize_${name}_file})
   cupsize_target(${name} ${web_dir})
 
-  # A page that could not be built (no registry for its packages) is a skip,
-  # and an error where the web tests are required.
-  set(web_skip "if [ -e '${web_dir}/skipped.txt' ]; then cat '${web_dir}/skipped.txt'; [ -z \"$CUPSIZE_REQUIRE_WEB\" ] || exit 1; exit 77; fi")
   # The page test in parts that run side by side: the transcript table (this
   # build's cases.json) typed on a desktop, the same on a phone, and the rest;
   # then offline. In Chromium as web_page_<part> and web_offline; in the
@@ -54,7 +50,7 @@ function(cupsize_web_tests name)
       set(offline ${name}_offline)
     else()
       if((engine STREQUAL "firefox" AND NOT FIREFOX) OR (engine STREQUAL "webkit" AND (NOT WEBKIT_WEBDRIVER OR NOT XVFB)))
-        cupsize_skip(${name}_${engine} ${name} CUPSIZE_REQUIRE_WEB "${${engine}_missing}")
+        cupsize_lack(${name}_${engine} ${name} "${${engine}_missing}")
         continue()
       endif()
       set(tests ${name}_${engine})
@@ -62,14 +58,13 @@ function(cupsize_web_tests name)
       set(offline ${name}_${engine}_offline)
     endif()
     foreach(test part IN ZIP_LISTS tests parts)
-      cupsize_target_test(${name} ${test} DIALOGUE COMMAND sh -c
-        "${web_skip}; '${NODE}' '${CMAKE_SOURCE_DIR}/tests/web_test.mjs' '${web_dir}' \\
-           '${CMAKE_SOURCE_DIR}/tests/golden' '${CMAKE_BINARY_DIR}/web-screenshot.png'"
+      cupsize_target_test(${name} ${test} DIALOGUE COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tests/web_test.mjs ${web_dir}
+        ${CMAKE_SOURCE_DIR}/tests/golden ${CMAKE_BINARY_DIR}/web-screenshot.png
         PROPERTIES ENVIRONMENT "${web_env};CUPSIZE_WEB_ENGINE=${engine};CUPSIZE_WEB_PART=${part}"
                    TIMEOUT 1800 SKIP_RETURN_CODE 77)
     endforeach()
-    cupsize_target_test(${name} ${offline} DIALOGUE COMMAND sh -c
-      "${web_skip}; '${NODE}' '${CMAKE_SOURCE_DIR}/tests/web_offline_test.mjs' '${web_dir}' '${PROJECT_VERSION}'"
+    cupsize_target_test(${name} ${offline} DIALOGUE
+      COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tests/web_offline_test.mjs ${web_dir} ${PROJECT_VERSION}
       PROPERTIES ENVIRONMENT "${web_env};CUPSIZE_WEB_ENGINE=${engine}" TIMEOUT 1800 SKIP_RETURN_CODE 77)
   endforeach()
 endfunction()

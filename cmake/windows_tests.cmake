@@ -5,7 +5,7 @@
 # the system's (KERNEL32.dll and msvcrt.dll) and none of a list of KERNEL32
 # functions of Windows 8 and later among its imports; with
 # x87, that its x87 unit is set to double's precision at start. Skipped
-# where wine or tmux is missing, unless CUPSIZE_REQUIRE_WINDOWS is set.
+# where wine or tmux is missing, unless CUPSIZE_REQUIRE is set.
 include_guard(GLOBAL)
 find_program(WINE64 wine64 PATHS /usr/lib/wine)
 find_program(WINESERVER wineserver PATHS /usr/lib/wine)
@@ -14,15 +14,15 @@ find_program(OBJDUMP objdump)
 
 set(wine_env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "WINEDEBUG=-all")
 
-function(cupsize_windows_tests preset)
-  set(exe ${CUPSIZE_BUILDS}/${preset}/${cupsize_${preset}_file})
-  set(wine ${cupsize_${preset}_runner})
-  find_program(WINE_${preset} ${wine} PATHS /usr/lib/wine NO_DEFAULT_PATH)
-  if(NOT WINE_${preset} OR NOT WINE64 OR NOT WINESERVER OR NOT TMUX OR NOT OBJDUMP)
-    cupsize_skip(${preset}_tests ${preset} CUPSIZE_REQUIRE_WINDOWS "${wine}, wine64, tmux and objdump")
+function(cupsize_windows_tests name)
+  set(exe ${CUPSIZE_BUILDS}/${name}/${cupsize_${name}_file})
+  set(wine ${cupsize_${name}_runner})
+  find_program(WINE_${name} ${wine} PATHS /usr/lib/wine NO_DEFAULT_PATH)
+  if(NOT WINE_${name} OR NOT WINE64 OR NOT WINESERVER OR NOT TMUX OR NOT OBJDUMP)
+    cupsize_lack(${name}_tests ${name} "${wine}, wine64, tmux and objdump")
     return()
   endif()
-  cupsize_target(${preset} ${exe})
+  cupsize_target(${name} ${exe})
 
   # One wineserver for all the tests: a server that ends between two quick runs
   # of wine can take the next one down with it ("recvmsg: Connection reset").
@@ -37,22 +37,23 @@ function(cupsize_windows_tests preset)
     set_tests_properties(wine_stop PROPERTIES FIXTURES_CLEANUP wine LABELS wine ENVIRONMENT "${wine_env}")
   endif()
 
-  cupsize_target_test(${preset} ${preset}_imports
+  cupsize_target_test(${name} ${name}_imports
     COMMAND sh ${CMAKE_SOURCE_DIR}/tests/windows_imports_test.sh ${OBJDUMP} ${exe})
 
-  if(x87 IN_LIST cupsize_${preset}_tests)
+  if(x87 IN_LIST cupsize_${name}_tests)
     # Its x87 unit set to double's precision at start: CRT_fp8.o (see
-    # cmake/mingw-w64-i686.cmake) calls msvcrt's _fpreset for that.
-    cupsize_target_test(${preset} ${preset}_x87_at_double_precision COMMAND sh -c
-      "'${OBJDUMP}' -p '${exe}' | grep -Eq '[[:space:]]_fpreset$'")
+    # cmake/mingw-w64-i686.cmake) calls msvcrt's _fname for that.
+    cupsize_target_test(${name} ${name}_x87_at_double_precision COMMAND sh -c
+      "'${OBJDUMP}' -p '${exe}' | grep -Eq '[[:space:]]_fname$'")
   endif()
 
   # Wine's 32-bit side runs 32-bit x86 code as it is, which some kernels
-  # refuse (Linux with ia32_emulation off, as on some virtual machines).
-  execute_process(COMMAND ${WINE_${preset}} --version RESULT_VARIABLE runs OUTPUT_QUIET ERROR_QUIET)
+  # refuse (Linux with ia32_emulation off, as on some virtual machines): a
+  # skip even where CUPSIZE_REQUIRE is set, as no package is missing.
+  execute_process(COMMAND ${WINE_${name}} --version RESULT_VARIABLE runs OUTPUT_QUIET ERROR_QUIET)
   if(NOT runs EQUAL 0)
-    cupsize_skip_because(${preset}_under_wine ${preset} CUPSIZE_REQUIRE_WINE32
-                         "this machine runs no 32-bit x86 code (${WINE_${preset}} cannot start)")
+    cupsize_skip(${name}_under_wine ${name}
+                 "this machine runs no 32-bit x86 code (${WINE_${name}} cannot start)")
     return()
   endif()
 
@@ -62,12 +63,12 @@ function(cupsize_windows_tests preset)
   set(transcripts dialogue_tests --gtest_filter=-Terminal.*)
   set(huge_answers resource_tests --gtest_filter=DialogueLimits.HugeAnswersAreReadWhole)
   foreach(part transcripts huge_answers)
-    cupsize_target_test(${preset} ${preset}_${part} DIALOGUE COMMAND ${${part}}
-      PROPERTIES FIXTURES_REQUIRED "${preset};wine" TIMEOUT 600
-                 ENVIRONMENT "${wine_env};CUPSIZE_RUN=${WINE_${preset}} ${exe};CUPSIZE_CRLF=1")
+    cupsize_target_test(${name} ${name}_${part} DIALOGUE COMMAND ${${part}}
+      PROPERTIES FIXTURES_REQUIRED "${name};wine" TIMEOUT 600
+                 ENVIRONMENT "${wine_env};CUPSIZE_RUN=${WINE_${name}} ${exe};CUPSIZE_CRLF=1")
   endforeach()
-  cupsize_target_test(${preset} ${preset}_console DIALOGUE
-    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows_console_test.sh ${WINE_${preset}} ${exe}
+  cupsize_target_test(${name} ${name}_console DIALOGUE
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows_console_test.sh ${WINE_${name}} ${exe}
             ${CMAKE_SOURCE_DIR}/tests/golden
-    PROPERTIES FIXTURES_REQUIRED "${preset};wine" TIMEOUT 600 ENVIRONMENT "${wine_env}")
+    PROPERTIES FIXTURES_REQUIRED "${name};wine" TIMEOUT 600 ENVIRONMENT "${wine_env}")
 endfunction()

@@ -2,12 +2,12 @@
 # The program in a root that holds nothing but itself: no libraries, no
 # loader, no /dev. A program for another machine goes in with the static
 # emulator that runs it, and nothing else. Needs chroot, so root; where
-# chroot is refused, a skip (77), unless CUPSIZE_REQUIRE_CHROOT is set (CI).
+# chroot is refused, a skip (77), unless CUPSIZE_REQUIRE is set (CI).
 #   empty_root_test.sh PROGRAM GOLDEN_DIR [STATIC_RUNNER]
 set -u
 program=$1 golden=$2 runner=${3:-}
 skip() {
-  [ -n "${CUPSIZE_REQUIRE_CHROOT:-}" ] && { echo "$1"; exit 1; }
+  [ -n "${CUPSIZE_REQUIRE:-}" ] && { echo "$1"; exit 1; }
   echo "skipped: $1"
   exit 77
 }

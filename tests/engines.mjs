@@ -62,10 +62,10 @@ export function tooOld(version) {
 }
 
 // The end of a page test that its browser cannot run: a skip that says why,
-// or, where the page tests are required (CUPSIZE_REQUIRE_WEB), one failure.
+// or, where the page tests are required (CUPSIZE_REQUIRE), one failure.
 function leave(why) {
-  if (process.env.CUPSIZE_REQUIRE_WEB) {
-    console.error(`FAIL: ${why}; the page tests are required (CUPSIZE_REQUIRE_WEB)`);
+  if (process.env.CUPSIZE_REQUIRE) {
+    console.error(`FAIL: ${why}; the page tests are required (CUPSIZE_REQUIRE)`);
     process.exit(1);
   }
   console.log(`skipped: ${why}`);

@@ -13,14 +13,15 @@ with Debian's package unicode-data.
     tools/ucd.py --check [--ucd DIR]    exit 1 if a committed table differs
 
 A database of another Unicode version than the tables' is not compared with
-them: --check says so and exits 77 (a skip), or 1 where CUPSIZE_REQUIRE_UCD is
+them: --check says so and exits 77 (a skip), or 1 where CUPSIZE_REQUIRE is
 set (CI), so that the tables never drift unseen.
 """
 import argparse
-import os
 import pathlib
 import re
 import sys
+
+from lifecycle import REQUIRE
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 TABLE = ROOT / "src" / "console" / "text" / "ucd_tables.h"
@@ -140,12 +141,12 @@ def main():
     ap.add_argument("--ucd", type=pathlib.Path, default=pathlib.Path("/usr/share/unicode"))
     ap.add_argument("--check", action="store_true")
     args = ap.parse_args()
+    # The test runner's code for a skip, unless CI requires the check.
+    skip = 1 if REQUIRE else 77
     if not (args.ucd / "UnicodeData.txt").exists():
         print(f"{args.ucd / 'UnicodeData.txt'} not found (Debian: apt-get install unicode-data)")
-        # The test runner's code for a skip, unless CI requires the check.
-        return 1 if os.environ.get("CUPSIZE_REQUIRE_UCD") else 77
+        return skip
     ver = version(args.ucd)
-    skip = 1 if os.environ.get("CUPSIZE_REQUIRE_UCD") else 77
     if args.check:
         other = {made_from(path) for path in (TABLE, WIDE)} - {ver, None}
         if other:

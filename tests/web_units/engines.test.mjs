@@ -30,7 +30,7 @@ function launchOld(version, env) {
     await launch(() => ({ launch: async () => browser }));
     console.log('launched');`;
   const all = { ...process.env, ...env, CUPSIZE_WEB_ENGINE: 'firefox' };
-  if (!env.CUPSIZE_REQUIRE_WEB) delete all.CUPSIZE_REQUIRE_WEB;
+  if (!env.CUPSIZE_REQUIRE) delete all.CUPSIZE_REQUIRE;
   const r = spawnSync(process.execPath, ['--input-type=module', '-e', script], { env: all, encoding: 'utf8' });
   return { status: r.status, out: r.stdout, err: r.stderr };
 }
@@ -38,6 +38,6 @@ function launchOld(version, env) {
 test('a Firefox too old is one skip, or one failure where the page tests are required', () => {
   const why = tooOld('140.5.0esr');
   assert.deepEqual(launchOld('140.5.0esr', {}), { status: 77, out: `closed\nskipped: ${why}\n`, err: '' });
-  assert.deepEqual(launchOld('140.5.0esr', { CUPSIZE_REQUIRE_WEB: '1' }),
-    { status: 1, out: 'closed\n', err: `FAIL: ${why}; the page tests are required (CUPSIZE_REQUIRE_WEB)\n` });
+  assert.deepEqual(launchOld('140.5.0esr', { CUPSIZE_REQUIRE: '1' }),
+    { status: 1, out: 'closed\n', err: `FAIL: ${why}; the page tests are required (CUPSIZE_REQUIRE)\n` });
 });

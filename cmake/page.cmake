@@ -1,0 +1,28 @@
+# The web page, in page/ of this build, from the WebAssembly program
+# CUPSIZE_PAGE_OF: the program made able to wait for input (binaryen's
+# Asyncify, around fd_read) and optimised for size, then bundled by
+# web/build.mjs with the npm packages that tools/lifecycle.py installs from
+# the lock file into build/web-deps. Its files are the table's (holds, page).
+find_program(WASM_OPT wasm-opt REQUIRED)
+find_program(NODE node REQUIRED)
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+set(deps ${CMAKE_SOURCE_DIR}/build/web-deps)
+cupsize_json(files holds page)
+list(TRANSFORM files PREPEND ${CMAKE_BINARY_DIR}/page/)
+file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+list(FILTER sources EXCLUDE REGEX "/web/node_modules/")
+# Asyncify assumes no indirect call (through a function pointer) is on the
+# stack when the program waits for input, which holds here: main reaches
+# fd_read by direct calls alone. Leaving out the instrumentation of indirect
+# calls takes 15% off the module. A page built before is replaced whole, so
+# that no file of it is left over.
+add_custom_command(OUTPUT ${files}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf page
+  COMMAND ${WASM_OPT} --strip-debug --strip-producers --asyncify
+          --pass-arg=asyncify-imports@wasi_snapshot_preview1.fd_read --pass-arg=asyncify-ignore-indirect -Oz
+          ${CUPSIZE_PAGE_OF} -o cupsize.wasm
+  COMMAND ${CMAKE_COMMAND} -E env CUPSIZE_WEB_DEPS=${deps}
+          ${NODE} ${CMAKE_SOURCE_DIR}/web/build.mjs cupsize.wasm page ${PROJECT_VERSION}
+  DEPENDS ${CUPSIZE_PAGE_OF} ${sources} ${CMAKE_SOURCE_DIR}/LICENSE ${deps}/node_modules/.installed-lock.json
+  VERBATIM)
+add_custom_target(page ALL DEPENDS ${files})

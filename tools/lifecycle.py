@@ -1,0 +1,643 @@
+#!/usr/bin/env python3
+"""The life of the targets of targets.json, from their Debian packages to the release.
+
+    lifecycle.py deps [--install] NAME...|--all  what targets and checks lack (and, as root
+                                             on Debian, with --install, install it)
+    lifecycle.py build [NAME...]             every target, or those named, into build/NAME/
+    lifecycle.py test                        ctest in build/host, then the record of what passed
+    lifecycle.py package [--like RECORD OUT] every artifact of a recorded target, into build/
+    lifecycle.py libcxx|gcc11|asan|fuzz|tidy|bench|bench-web   the checks beside them
+    lifecycle.py names | table               the targets; the table held to what cannot read it
+
+CUPSIZE_REQUIRE (set in CI) makes whatever a target lacks an error; CUPSIZE_INSTALL=no
+installs nothing. doc/HACKING.md ("Making a release") tells the steps.
+"""
+import concurrent.futures
+import gzip
+import hashlib
+import io
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tarfile
+import tempfile
+import time
+import xml.etree.ElementTree as ET
+import zipfile
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+BUILD = ROOT / "build"
+TABLE = json.loads((ROOT / "targets.json").read_text(encoding="utf-8"))
+TARGETS = TABLE["targets"]
+VERSION = re.search(r"^project\(\w+ VERSION ([0-9.]+)", (ROOT / "CMakeLists.txt").read_text(), re.M)[1]
+REQUIRE = bool(os.environ.get("CUPSIZE_REQUIRE"))  # the one switch, in CI
+INSTALL = os.environ.get("CUPSIZE_INSTALL", "yes") != "no"
+# The skips a test chooses for itself; any other reason a test did not run
+# (a failed fixture, a missing file) leaves its target unproven.
+OWN_SKIPS = ("SKIP_RETURN_CODE", "SKIP_REGULAR_EXPRESSION_MATCHED")
+
+
+class Failure(Exception):
+    """A step that cannot go on, with the line that says why."""
+
+
+def run(*command, **options):
+    return subprocess.run([str(word) for word in command], check=True, **options)
+
+
+def versioned(text):
+    """An artifact's name or folder, with the version where V stands."""
+    return re.sub(r"(?<=[_-])V(?=[_./-])", VERSION, text)
+
+
+def artifacts():
+    """(target, artifact, folder inside it) for every artifact of the table."""
+    for name, target in TARGETS.items():
+        for ship in target["ships"]:
+            yield name, versioned(ship["artifact"]), versioned(ship["folder"])
+
+
+def contents(name, folder):
+    """The files an artifact of the target holds, each under the folder."""
+    return sorted(folder + path for path in TABLE["holds"][TARGETS[name]["holds"]])
+
+
+def program(name, folder):
+    """Where an artifact of the target holds its tested file: the program, or the page's folder."""
+    layout = TABLE["holds"][TARGETS[name]["holds"]]
+    inside = [path for path, source in layout.items() if source == "program"] if isinstance(layout, dict) else [""]
+    return folder + inside[0]
+
+
+def file_of(name):
+    return BUILD / name / TARGETS[name]["file"]
+
+
+def digest(path):
+    """The SHA-256 of a file, or of a folder: of each file's relative path and content, in order."""
+    path = Path(path)
+    if not path.is_dir():
+        return hashlib.sha256(path.read_bytes()).hexdigest()
+    h = hashlib.sha256()
+    for top, dirs, files in os.walk(path):
+        dirs.sort()
+        for name in sorted(files):
+            full = Path(top, name)
+            h.update(str(full.relative_to(path)).encode() + b"\0" + hashlib.sha256(full.read_bytes()).digest())
+    return h.hexdigest()
+
+
+# What the targets need from Debian.
+
+def packages(name):
+    if name in TARGETS:
+        return TARGETS[name]["packages"]
+    if name in TABLE["checks"]:
+        return TABLE["checks"][name]
+    raise Failure(f"no such target or check: {name}")
+
+
+def lacks(name):
+    """What a target or check lacks: PACKAGE, or PACKAGE? where it is only wanted. NAME=PACKAGE is
+    needed only where the command NAME is missing. Where this is not Debian, every target but
+    host lacks all its packages."""
+    missing = []
+    for item in packages(name):
+        command, _, package = item.rpartition("=")
+        if command:
+            missing += [] if shutil.which(command) else [package]
+        elif not shutil.which("dpkg-query"):
+            missing += [] if name == "host" else [item]
+        else:
+            status = subprocess.run(["dpkg-query", "-W", "-f=${db:Status-Status}", item.rstrip("?")],
+                                    capture_output=True, text=True).stdout
+            missing += [] if status == "installed" else [item]
+    return missing
+
+
+def needed(missing):
+    return [package for package in missing if not package.endswith("?")]
+
+
+def deps(names, install=INSTALL):
+    """Says what the targets and checks lack; as root on Debian, with install, installs it first."""
+    if not shutil.which("dpkg-query"):
+        print("Not Debian: make test builds the host program and the targets that need no package. The Debian "
+              "packages each needs:\n" + "\n".join(f"  {name}: {' '.join(packages(name))}" for name in names))
+        return
+    report = {name: lacks(name) for name in names}
+    missing = sorted({package.rstrip("?") for these in report.values() for package in these})
+    if not missing:
+        return
+    foreign = subprocess.run(["dpkg", "--print-foreign-architectures"], capture_output=True, text=True).stdout \
+        if shutil.which("dpkg") else ""
+    i386 = any(p.endswith(":i386") for p in missing) and "i386" not in foreign.split()
+    if install and os.geteuid() == 0 and shutil.which("apt-get"):
+        print("installing:", " ".join(missing), flush=True)
+        env = {**os.environ, "DEBIAN_FRONTEND": "noninteractive"}
+        if i386:  # wine32, the 32-bit side of wine, for the 32-bit Windows program
+            run("dpkg", "--add-architecture", "i386")
+        run("apt-get", "update", "-qq", env=env)
+        run("apt-get", "install", "-y", "-qq", "--no-install-recommends", *missing, env=env)
+        return
+    for name, these in report.items():
+        if these:
+            print(f"{name} lacks: {' '.join(these)}")
+    print("Each target that lacks a package is not built or tested; one marked ? is only wanted, by some of "
+          "its tests. To install them all:\n  sudo sh -c '" + ("dpkg --add-architecture i386 && " if i386 else "")
+          + "apt-get update && apt-get install --no-install-recommends " + " ".join(missing) + "'")
+
+
+def npm(source, folder):
+    """Installs the npm packages that source's lock file pins into folder/node_modules, unless they
+    are there already; without npm or a registry in reach, says why."""
+    folder.mkdir(parents=True, exist_ok=True)
+    lock, stamp = source / "package-lock.json", folder / "node_modules/.installed-lock.json"
+    if stamp.exists() and stamp.read_bytes() == lock.read_bytes() and \
+            (folder / "package.json").read_bytes() == (source / "package.json").read_bytes():
+        return None
+    if not shutil.which("npm"):
+        return "npm not found (Debian package npm)"
+    shutil.copy(source / "package.json", folder)
+    shutil.copy(lock, folder)
+    # Packages in npm's cache need no registry; a registry out of reach fails within a minute.
+    with open(folder / "npm-ci.log", "w") as log:
+        done = subprocess.run(["npm", "ci", "--prefer-offline", "--no-audit", "--no-fund", "--loglevel=error",
+                               "--fetch-retries=1", "--fetch-retry-mintimeout=2000", "--fetch-retry-maxtimeout=5000",
+                               "--fetch-timeout=20000"], cwd=folder, stdout=log, stderr=subprocess.STDOUT)
+    if done.returncode != 0:
+        return f"npm could not install the packages of {lock}; is the npm registry in reach? ({folder}/npm-ci.log)"
+    shutil.copy(lock, stamp)
+    return None
+
+
+# Building.
+
+def build_one(name, left_out=None):
+    """Configures and builds one target; the output, whole, once it is done."""
+    preset, *rest = TARGETS[name]["build"]
+    out = BUILD / name
+    if preset == "page":
+        configure = ["--preset", "page", "-B", out, f"-DCUPSIZE_PAGE_OF={file_of(rest[0])}"]
+    else:
+        configure = ["--preset", preset, "-B", out] + (["--toolchain", ROOT / "cmake" / rest[0]] if rest else [])
+    if name == "host" and left_out is not None:
+        configure.append("-DCUPSIZE_LEFT_OUT=" + ";".join(f"{n}={why}" for n, why in left_out.items()))
+    log = ""
+    for command in (configure, ["--build", out]):
+        done = subprocess.run(["cmake", *map(str, command)], cwd=ROOT, capture_output=True, text=True)
+        log += done.stdout + done.stderr
+        if done.returncode != 0:
+            raise Failure(f"{log}{name}: the build failed")
+    return log
+
+
+def leave_out(names, everything):
+    """{target: why} for each of names that cannot be built here: it lacks a package, or it is a
+    page whose program or npm packages are missing. An error where a named target would be left
+    out, or any where CUPSIZE_REQUIRE is set."""
+    left_out = {}
+    for name in names:
+        lacking = needed(lacks(name)) if name != "host" else []
+        preset, *rest = TARGETS[name]["build"]
+        if lacking:
+            left_out[name] = "lacks " + " ".join(lacking)
+        elif preset == "page" and rest[0] in left_out:
+            left_out[name] = f"its program is not built: {rest[0]} {left_out[rest[0]]}"
+        elif preset == "page":
+            why = npm(ROOT / "web", BUILD / "web-deps")
+            if why:
+                left_out[name] = why
+    if left_out and (REQUIRE or not everything):
+        raise Failure("; ".join(f"{name} {why}" for name, why in left_out.items()) +
+                      (" (CUPSIZE_REQUIRE is set)" if REQUIRE else ""))
+    return left_out
+
+
+def build(names):
+    """Every target (names empty: each that lacks nothing, the host's always) or those named, and
+    the targets their pages are made from; two at a time, the host's, the largest, first."""
+    everything = not names
+    if everything:
+        try:
+            deps(list(TARGETS))
+        except subprocess.CalledProcessError:
+            print("the packages were not installed; going on with what this machine has")
+        names = list(TARGETS)
+    names = [source for name in names for source in TARGETS[name]["build"][1:2]
+             if TARGETS[name]["build"][0] == "page"] + names
+    names = sorted(dict.fromkeys(names), key=lambda n: (n != "host", list(TARGETS).index(n)))
+    left_out = leave_out(names, everything)
+    for name, why in left_out.items():
+        print(f"{name}: not built: {why}")
+    built = {}
+    with concurrent.futures.ThreadPoolExecutor(2) as pool:
+        def after(name):
+            preset, *rest = TARGETS[name]["build"]
+            if preset == "page":
+                built[rest[0]].result()
+            return build_one(name, left_out if everything else None)
+        for name in names:
+            if name not in left_out:
+                built[name] = pool.submit(after, name)
+        for name, job in built.items():
+            try:
+                print(f"== {name}\n{job.result()}", end="", flush=True)
+            except Failure as failure:
+                pool.shutdown(cancel_futures=True)
+                raise failure
+    if everything:
+        link = ROOT / "compile_commands.json"
+        link.unlink(missing_ok=True)
+        link.symlink_to("build/host/compile_commands.json")
+
+
+# Testing, and the record of what passed.
+
+def tests(build_dir):
+    """{name: (labels, fixtures required)} of every test of the build."""
+    listing = run("ctest", "--test-dir", build_dir, "--show-only=json-v1", capture_output=True, text=True).stdout
+    found = {}
+    for test in json.loads(listing)["tests"]:
+        props = {p["name"]: p["value"] for p in test.get("properties", [])}
+        found[test["name"]] = (props.get("LABELS", []), props.get("FIXTURES_REQUIRED", []))
+    return found
+
+
+def said(out):
+    """Why a test skipped, as it said: its line "skipped: ...", GoogleTest's line after
+    "...: Skipped", or else its first line."""
+    lines = out.strip().splitlines()
+    for i, line in enumerate(lines):
+        if line.startswith("skipped: "):
+            return line.removeprefix("skipped: ")
+        if line.endswith(": Skipped") and i + 1 < len(lines):
+            return lines[i + 1]
+    return lines[0] if lines else ""
+
+
+def results(build_dir):
+    """{name: (status, skip reason, seconds, why it skipped)} from ctest's JUnit report."""
+    found = {}
+    report = Path(build_dir, "ctest.xml")
+    if report.exists():
+        for case in ET.parse(report).getroot().iter("testcase"):
+            skipped = case.find("skipped")
+            found[case.get("name")] = (case.get("status"), "" if skipped is None else skipped.get("message", ""),
+                                       float(case.get("time") or 0), said(case.findtext("system-out") or ""))
+    return found
+
+
+def record(build_dir, files, before):
+    """Judges each target by its tests (labelled with its name) and writes build_dir/record.json:
+    for a target tested, the hash of its file; for any other, why not. A target is tested when
+    all its tests ran and passed (a test may skip itself, saying why), one of them at least a
+    test of its program's dialogue, and its file is unchanged since its tests began. Prints a
+    line per target, then how many were tested."""
+    found, ran = tests(build_dir), results(build_dir)
+    print(f"{'target':14} {'tests':>5} {'passed':>6} {'skipped':>7} {'time':>8}  outcome")
+    entries, skipped_parts = {}, []
+    for name, path in files.items():
+        names = [n for n, (labels, _) in found.items() if name in labels]
+        passed = dialogue = 0
+        seconds = 0.0
+        problems, skips = [], []
+        for test in names:
+            status, reason, took, why = ran.get(test, ("absent", "", 0.0, ""))
+            labels, required = found[test]
+            seconds += took
+            if status == "run":
+                passed += 1
+                # Only its program's dialogue proves a file: not a reading of it, nor its units.
+                dialogue += "dialogue" in labels and name in required
+            elif status == "notrun" and reason.startswith(OWN_SKIPS):
+                skips.append((test, why or reason))
+            else:
+                problems.append(f"{test}: {status} {reason}".strip())
+        untested = "" if dialogue else "; ".join(dict.fromkeys(why for _, why in skips)) or (
+            "no dialogue test of its program ran" if names else "no tests in this build")
+        if not problems and not untested:
+            if Path(path).exists() and digest(path) == before.get(name):
+                entries[name] = {"sha256": before[name], "file": str(path)}
+                skipped_parts += [f"{test}: {why}" for test, why in skips]
+            else:
+                problems = [f"{path} changed while it was tested"]
+        if name not in entries:
+            entries[name] = {"why": "not recorded: " + "; ".join(problems[:3]) + (" ..." if len(problems) > 3 else "")
+                             if problems else "not tested: " + untested}
+        word = f"recorded {entries[name]['sha256'][:16]}" if "sha256" in entries[name] else entries[name]["why"]
+        print(f"{name:14} {len(names):5} {passed:6} {len(skips):7} {seconds:7.1f}s  {word}")
+    Path(build_dir, "record.json").write_text(json.dumps(entries, indent=1) + "\n")
+    line = f"{sum('sha256' in e for e in entries.values())} of {len(files)} targets tested"
+    for word in ("not tested", "not recorded"):
+        these = [n for n, e in entries.items() if e.get("why", "").startswith(word)]
+        line += f"; {word}: " + ", ".join(these) if these else ""
+    print(line + ("; skipped: " + "; ".join(skipped_parts) if skipped_parts else ""))
+
+
+def test():
+    files = {name: file_of(name) for name in TARGETS}
+    before = {name: digest(path) for name, path in files.items() if path.exists()}
+    status = subprocess.run(["ctest", "--preset", "host"], cwd=ROOT).returncode
+    record(BUILD / "host", files, before)
+    return status
+
+
+def check(entry, path, name):
+    """path is the file whose tests passed, by the record's entry: a line that says so, or a Failure."""
+    value = digest(path)
+    if "sha256" not in entry:
+        raise Failure(f"REFUSED: {path} ({value}): no record that the {name} tests passed; run make test")
+    if value != entry["sha256"]:
+        raise Failure(f"REFUSED: {path} has SHA-256 {value},\n  but the file whose tests passed had "
+                      f"{entry['sha256']}; run make test")
+    return f"{path}: {value}, as tested"
+
+
+# Packing.
+
+def epoch():
+    """The time that dates every artifact: SOURCE_DATE_EPOCH, else the last commit's."""
+    if os.environ.get("SOURCE_DATE_EPOCH"):
+        return int(os.environ["SOURCE_DATE_EPOCH"])
+    return int(run("git", "-C", ROOT, "log", "-1", "--format=%ct", capture_output=True, text=True).stdout)
+
+
+def plain(path):
+    return 0o755 if path.is_dir() or os.access(path, os.X_OK) else 0o644
+
+
+def tar(out, top, when):
+    """top's folders and files, in the order of their names, each dated when, owned by 0, gzip -9n."""
+    with open(out, "wb") as raw, gzip.GzipFile("", "wb", 9, raw, mtime=0) as packed, \
+            tarfile.open(fileobj=packed, mode="w", format=tarfile.GNU_FORMAT) as archive:
+        for path in sorted(top.rglob("*")):
+            info = archive.gettarinfo(path, str(path.relative_to(top)))
+            info.mtime, info.mode, info.uid, info.gid, info.uname, info.gname = when, plain(path), 0, 0, "", ""
+            with open(path, "rb") if path.is_file() else io.BytesIO() as data:
+                archive.addfile(info, data if path.is_file() else None)
+
+
+def zipped(out, top, folder, when):
+    """Every file under top, under folder, in the order of their names, dated when, plain modes."""
+    with zipfile.ZipFile(out, "w") as archive:
+        for path in sorted(p for p in top.rglob("*") if p.is_file()):
+            info = zipfile.ZipInfo(folder + str(path.relative_to(top)), time.gmtime(when)[:6])
+            info.create_system, info.external_attr = 3, (0o100000 | plain(path)) << 16
+            info.compress_type = zipfile.ZIP_DEFLATED
+            archive.writestr(info, path.read_bytes(), compresslevel=9)
+
+
+def inside(artifact, path):
+    """The bytes of the file at path inside an artifact, or its folder at path unpacked into a
+    temporary folder (a Path)."""
+    if artifact.name.endswith(".rpm"):
+        return artifact  # rpm lists each file's SHA-256 itself: see held()
+    if artifact.name.endswith(".zip"):
+        with zipfile.ZipFile(artifact) as archive:
+            if path and not path.endswith("/"):
+                return archive.read(path)
+            where = Path(tempfile.mkdtemp())
+            archive.extractall(where)
+            return where / path
+    data = run("dpkg-deb", "--fsys-tarfile", artifact, capture_output=True).stdout \
+        if artifact.name.endswith(".deb") else gzip.decompress(artifact.read_bytes())
+    with tarfile.open(fileobj=io.BytesIO(data)) as archive:
+        return archive.extractfile(("./" if artifact.name.endswith(".deb") else "") + path).read()
+
+
+def held(artifact, path):
+    """The SHA-256 of what an artifact holds at path (the program, or the page's folder)."""
+    if artifact.name.endswith(".rpm"):
+        dump = run("rpm", "-qp", "--dump", artifact, capture_output=True, text=True).stdout.splitlines()
+        return next((line.split()[3] for line in dump if line.split()[0] == "/" + path), "")
+    got = inside(artifact, path)
+    if isinstance(got, Path):
+        value = digest(got)
+        shutil.rmtree(got.parent if path else got)
+        return value
+    return hashlib.sha256(got).hexdigest()
+
+
+def buildinfo(out, names, when):
+    """What the artifacts were built with, after the manner of Debian's .buildinfo."""
+    os_release = dict(re.findall(r'^(\w+)="?(.*?)"?$', Path("/etc/os-release").read_text(), re.M))
+    # dpkg-query fails when a name matches no package (node installed by hand, say).
+    tools = subprocess.run(["dpkg-query", "-W", "-f=${db:Status-Abbrev} ${Package} (= ${Version})\n",
+                            "g++-[0-9]*", "g++-mingw-w64-*", "binutils", "binutils-*-*", "libc6-dev*",
+                            "libstdc++-*-dev*", "mingw-w64-*-dev", "clang-[0-9]*", "lld-[0-9]*", "llvm-[0-9]*",
+                            "libc++*-dev-wasm32", "libclang-rt-*-dev-wasm32", "wasi-libc", "binaryen", "librsvg2-*",
+                            "nodejs", "cmake", "ninja-build", "rpm", "dpkg", "tar", "gzip", "python3", "zlib1g"],
+                           capture_output=True, text=True).stdout
+    tools = sorted({line[3:].strip() for line in tools.splitlines() if line.startswith("ii ")})
+    commit = subprocess.run(["git", "-C", ROOT, "rev-parse", "HEAD"], capture_output=True, text=True).stdout.strip()
+    node = subprocess.run(["node", "--version"], capture_output=True, text=True).stdout.strip()
+    arch = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True).stdout.strip()
+    lock = hashlib.sha256((ROOT / "web/package-lock.json").read_bytes()).hexdigest()
+    lines = ["Format: 1.0", "Source: cupsize", f"Version: {VERSION}", f"Commit: {commit or 'unknown'}",
+             f"Source-Date-Epoch: {when}",
+             f"Build-Distribution: {os_release.get('PRETTY_NAME')}, {Path('/etc/debian_version').read_text().strip()}",
+             f"Build-Architecture: {arch}", f"Node.js: {node}", f"npm-Lock-Sha256: {lock}  web/package-lock.json",
+             "Installed-Build-Depends:", *(f" {tool}," for tool in tools[:-1]), *(f" {tool}" for tool in tools[-1:]),
+             "Checksums-Sha256:"]
+    lines += [f" {hashlib.sha256((out / n).read_bytes()).hexdigest()} {(out / n).stat().st_size} {n}" for n in names]
+    (out / f"cupsize_{VERSION}.buildinfo").write_text("\n".join(lines) + "\n")
+
+
+def package(out=BUILD, like=None):
+    """Packs each artifact of a target whose tests passed, from the very file that passed them,
+    and says of each one it leaves out why; refuses a file whose hash is not the recorded one,
+    and then packs nothing; checks the file inside each artifact against the record again;
+    writes SHA256SUMS and the .buildinfo. like: another build's record, whose targets a rebuild
+    packs, unchecked, to be compared whole."""
+    entries = json.loads(Path(like or BUILD / "host/record.json").read_text()) \
+        if like or (BUILD / "host/record.json").exists() else {}
+    chosen = []
+    for name, artifact, folder in artifacts():
+        if "sha256" in entries.get(name, {}):
+            chosen.append((name, artifact, folder))
+        elif not like:
+            why = entries.get(name, {}).get("why", "not tested (make test tests it)")
+            print(f"left out: {artifact}, since {name} is {why}")
+    if not chosen:
+        raise Failure("make package: no target's tests passed; run make test")
+    if not like:
+        print("== the files, against the hashes recorded when their tests passed")
+        refused = 0
+        for name in dict.fromkeys(name for name, _, _ in chosen):
+            try:
+                if not file_of(name).exists():
+                    raise Failure(f"REFUSED: {file_of(name)} is not built (make test builds and tests it)")
+                print(check(entries[name], file_of(name), name))
+            except Failure as failure:
+                print(failure)
+                refused += 1
+        if refused:
+            raise Failure(f"make package: {refused} refused; nothing packed")
+    when = epoch()
+    os.environ.update(SOURCE_DATE_EPOCH=str(when), TZ="UTC", LC_ALL="C")
+    os.umask(0o022)
+    out.mkdir(parents=True, exist_ok=True)
+    print(f"== packing, dated {time.strftime('%a, %d %b %Y %H:%M:%S +0000', time.gmtime(when))}")
+    with tempfile.TemporaryDirectory() as work:
+        work = Path(work)
+
+        def quiet(*command, **options):
+            done = subprocess.run([str(w) for w in command], capture_output=True, text=True, **options)
+            if done.returncode:
+                raise Failure(done.stdout + done.stderr + f"{command[0]} failed")
+
+        for name, artifact, folder in chosen:
+            stage = work / artifact
+            if artifact.endswith((".deb", ".rpm")):
+                # Both from one run of CPack, which dates and normalises what it staged (cmake/normalise.cmake).
+                if not (work / "cpack").exists():
+                    quiet("cmake", "--build", BUILD / name, "--target", "man")
+                    quiet("cpack", "-B", work / "cpack", cwd=BUILD / name)
+                shutil.copy(work / "cpack" / artifact, out / artifact)
+            elif TARGETS[name]["holds"] == "page":
+                zipped(out / artifact, file_of(name), folder, when)
+            else:
+                quiet("cmake", "--build", BUILD / name, "--target", "man") if artifact.endswith(".tar.gz") else None
+                quiet("cmake", "--install", BUILD / name, "--prefix", stage / folder)
+                tar(out / artifact, stage, when) if artifact.endswith(".tar.gz") else zipped(out / artifact, stage, "", when)
+    if not like:
+        print("== the files inside the artifacts, against the same hashes")
+        for name, artifact, folder in chosen:
+            if held(out / artifact, program(name, folder)) != entries[name]["sha256"]:
+                raise Failure(f"REFUSED: {artifact} holds another file than {file_of(name)}")
+            print(f"{artifact}: holds {file_of(name)}, as tested")
+    names = [artifact for _, artifact, _ in chosen]
+    sums = "".join(f"{hashlib.sha256((out / n).read_bytes()).hexdigest()}  {n}\n" for n in names)
+    (out / "SHA256SUMS").write_text(sums)
+    buildinfo(out, names, when)
+    print(f"== {out}/SHA256SUMS\n{sums}", end="")
+
+
+# The checks beside the targets.
+
+def suite(name):
+    """A preset of its own (CMakePresets.json), built and tested: libcxx, gcc11, asan, or fuzz."""
+    deps([name])
+    run("cmake", "--preset", name, cwd=ROOT)
+    run("cmake", "--build", BUILD / name)
+    if name == "fuzz":
+        return subprocess.run(["bash", ROOT / "fuzz/run.sh", os.environ.get("FUZZ_SECONDS", "60")]).returncode
+    return subprocess.run(["ctest", "--preset", name], cwd=ROOT).returncode
+
+
+def tidy():
+    """clang-tidy over every source the Linux build compiles, and over the Windows terminal as
+    mingw-w64 compiles it, with mingw's own C++ headers; then ESLint."""
+    deps(["tidy"])
+    listed = run("git", "ls-files", "src/*.cpp", "tests/*.cpp", "fuzz/*.cpp", cwd=ROOT, capture_output=True,
+                 text=True).stdout.split()
+    flags = ["--quiet", "--extra-arg=-Wno-unknown-warning-option"]
+    linux = [f for f in listed if "windows" not in f]
+    jobs = [subprocess.Popen(["clang-tidy", "-p", "build/host", *flags, f"--extra-arg=-I{ROOT}/tests",
+                              *linux[i::2]], cwd=ROOT) for i in range(2)]
+    said = subprocess.run(["x86_64-w64-mingw32-g++-posix", "-x", "c++", "-E", "-v", "-"], input="",
+                          capture_output=True, text=True).stderr
+    headers = [f"--extra-arg=-isystem{line[1:]}" for line in said.splitlines() if re.fullmatch(r" /.*/c\+\+\S*", line)]
+    status = subprocess.run(["clang-tidy", "-p", "build/windows", *flags, "--extra-arg=--target=x86_64-w64-mingw32",
+                             *headers, *[f for f in listed if f.startswith("src/") and "windows" in f]],
+                            cwd=ROOT).returncode
+    status |= any(job.wait() for job in jobs)
+    why = npm(ROOT / "web", BUILD / "web-deps")
+    if why:
+        raise Failure(why)
+    return status | subprocess.run(
+        [BUILD / "web-deps/node_modules/.bin/eslint", "--max-warnings", "0", "web", *relative("tests/*.mjs"), "tests/web_units", *relative("tools/*.mjs"),
+         "bench/web", "eslint.config.mjs"], cwd=ROOT, env={**os.environ, "CUPSIZE_WEB_DEPS": str(BUILD / "web-deps")}
+    ).returncode
+
+
+def relative(pattern):
+    return sorted(str(path.relative_to(ROOT)) for path in ROOT.glob(pattern))
+
+
+def bench():
+    """The portable program held to the floor in C, interleaved; then the reader and writer against
+    raw from_chars and to_chars. BENCH_RUNS, BENCH_MIN_TIME (seconds) and BENCH_BOUNDS=no (a
+    missed bound reported, not failed)."""
+    deps(["bench"])
+    run("cmake", "--build", BUILD / "host", "--target", "floor", "number_bench")
+    env = os.environ.get
+    bounds = [] if env("BENCH_BOUNDS", "yes") != "no" else ["--no-bounds"]
+    status = subprocess.run([ROOT / "bench/process.py", BUILD / "host/floor", f"portable={file_of('portable')}",
+                             f"dynamic={file_of('host')}", "--runs", env("BENCH_RUNS", "200"), *bounds]).returncode
+    return status | subprocess.run([BUILD / "host/number_bench",
+                                    f"--benchmark_min_time={env('BENCH_MIN_TIME', '0.5')}"]).returncode
+
+
+def bench_web():
+    """The page: each file's bytes, the time to the first prompt, and the Lighthouse scores."""
+    why = npm(ROOT / "bench/web", BUILD / "bench-web-deps")
+    if why:
+        raise Failure(why)
+    env = {**os.environ, "CUPSIZE_WEB_DEPS": str(BUILD / "web-deps"), "CUPSIZE_BENCH_DEPS": str(BUILD / "bench-web-deps")}
+    return subprocess.run(["node", ROOT / "bench/web/bench.mjs", "--loads", os.environ.get("BENCH_WEB_LOADS", "9"),
+                           file_of("web")], env=env).returncode
+
+
+def table():
+    """The table agrees with the files that cannot read it: the presets, the toolchains, and the
+    README's download table and file names (which carry project()'s version)."""
+    presets = {p["name"] for p in json.loads((ROOT / "CMakePresets.json").read_text())["configurePresets"]}
+    wrong = []
+    for name, target in TARGETS.items():
+        preset, *rest = target["build"]
+        if preset == "page":
+            wrong += [] if rest[0] in TARGETS else [f"{name}: no target {rest[0]} to make its page from"]
+            continue
+        wrong += [] if preset in presets else [f"{name}: CMakePresets.json has no preset {preset}"]
+        wrong += [f"{name}: no toolchain cmake/{t}" for t in rest if not (ROOT / "cmake" / t).is_file()]
+    readme = (ROOT / "README.md").read_text(encoding="utf-8")
+    downloads = readme.split("\n## Download\n", 1)[-1].split("\n## ", 1)[0]
+    have = [line for line in downloads.splitlines() if line.startswith("| `")]
+    want = [f"| `{versioned(s['artifact'])}` | {s['for']} |" for t in TARGETS.values() for s in t["ships"]]
+    if have != want:
+        wrong.append("README.md's download table is not the one targets.json gives:\n  README:      " +
+                     "\n  README:      ".join(have) + "\n  targets.json: " + "\n  targets.json: ".join(want))
+    wrong += [f"README.md names version {v}, not {VERSION}: {n}" for n, v in
+              re.findall(r"(cupsize[_-]([0-9]+\.[0-9]+\.[0-9]+))", readme) if v != VERSION]
+    print("\n".join(wrong) or "targets.json, CMakePresets.json, cmake/ and README.md agree")
+    return 1 if wrong else 0
+
+
+def main(argv):
+    command, args = (argv[1], argv[2:]) if len(argv) > 1 else ("", [])
+    try:
+        if command == "names":
+            print("\n".join(TARGETS))
+        elif command == "deps" and args:
+            install = args[:1] == ["--install"]
+            names = args[install:]
+            deps(list(TARGETS) + list(TABLE["checks"]) if names == ["--all"] else names, install)
+        elif command == "build" and all(name in TARGETS for name in args):
+            build(args)
+        elif command == "test" and not args:
+            return test()
+        elif command == "package" and (not args or args[0] == "--like" and len(args) == 3):
+            deps(["package"])
+            package(*([Path(args[2]).resolve(), Path(args[1])] if args else []))
+        elif command in ("libcxx", "gcc11", "asan", "fuzz") and not args:
+            return suite(command)
+        elif command in ("tidy", "bench", "bench-web", "table") and not args:
+            return {"tidy": tidy, "bench": bench, "bench-web": bench_web, "table": table}[command]()
+        else:
+            print(__doc__.strip(), file=sys.stderr)
+            return 2
+    except (Failure, subprocess.CalledProcessError) as failure:
+        print(failure if isinstance(failure, Failure) else f"{failure.cmd[0]} failed ({failure.returncode})",
+              file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
