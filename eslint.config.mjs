@@ -1,7 +1,7 @@
 // ESLint over the JavaScript: the page (web/), its build and the scripts in
 // tools/, the tests and the web benchmark; ESLint's recommended rules, and
 // no finding allowed (make tidy). The packages come from the build's folder
-// for them, CUPSIZE_WEB_DEPS, as everywhere else (tools/npm-deps.sh).
+// for them, CUPSIZE_WEB_DEPS, as everywhere else (tools/lifecycle.py).
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';

@@ -42,9 +42,9 @@ function(cupsize_windows_tests name)
 
   if(x87 IN_LIST cupsize_${name}_tests)
     # Its x87 unit set to double's precision at start: CRT_fp8.o (see
-    # cmake/mingw-w64-i686.cmake) calls msvcrt's _fname for that.
+    # cmake/mingw-w64-i686.cmake) calls msvcrt's _fpreset for that.
     cupsize_target_test(${name} ${name}_x87_at_double_precision COMMAND sh -c
-      "'${OBJDUMP}' -p '${exe}' | grep -Eq '[[:space:]]_fname$'")
+      "'${OBJDUMP}' -p '${exe}' | grep -Eq '[[:space:]]_fpreset$'")
   endif()
 
   # Wine's 32-bit side runs 32-bit x86 code as it is, which some kernels

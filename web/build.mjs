@@ -9,7 +9,8 @@
 // - beside each text file, its .gz and .br, for hosts that serve those.
 //   node build.mjs PROGRAM.wasm OUT_DIR VERSION
 // The npm packages are taken from CUPSIZE_WEB_DEPS/node_modules (or
-// web/node_modules); tools/build-web.sh installs them and calls this.
+// web/node_modules); tools/lifecycle.py installs them, and cmake/page.cmake
+// calls this.
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -22,7 +23,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
 if (args.length !== 3) {
   console.error('usage: node build.mjs PROGRAM.wasm OUT_DIR VERSION\n' +
-    '(tools/build-web.sh builds the page: it makes the program able to wait for input first)');
+    '(make web builds the page: it makes the program able to wait for input first)');
   process.exit(2);
 }
 const [wasm, out] = args.slice(0, 2).map((p) => resolve(p));
@@ -39,7 +40,7 @@ function load(name) {
   try {
     return import(pathToFileURL(require.resolve(name)).href);
   } catch {
-    return fail(`${name} is not in ${nodeModules} (tools/build-web.sh installs it there)`);
+    return fail(`${name} is not in ${nodeModules} (tools/lifecycle.py installs it there)`);
   }
 }
 const esbuild = await load('esbuild');
