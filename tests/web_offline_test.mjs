@@ -1,14 +1,17 @@
 // The web page installed and offline, in a real browser (Chromium, Firefox or
 // WebKitGTK, as CUPSIZE_WEB_ENGINE says: tests/engines.mjs): the
 // manifest and its icons as Chromium reads them (there alone), the service worker and its
-// cache named for the program's version, a whole pass after a reload with
-// the network off, on a desktop and on a phone turned to the terminal, a page
-// open across a new release that keeps its own files, its terminal too, and
-// then the new release's cache in place of the old one; no service worker
-// from file://; and what a first visit weighs, on a desktop and on a phone.
+// cache named for its files' digest and its scope, a whole pass after a reload with
+// the network off, on a desktop and on a phone turned to the terminal, two
+// copies of two versions in folders of one site that each run offline, a page
+// open across a new release, or a rebuild of the same version, that keeps its
+// own files, its terminal too, and then the new build's cache in place of the
+// old one; no service worker from file://; and what a first visit weighs, on
+// a desktop and on a phone.
 //   node tests/web_offline_test.mjs PAGE_DIR VERSION
 // The npm packages are taken from CUPSIZE_WEB_DEPS/node_modules (or web/).
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
@@ -85,12 +88,20 @@ async function pass(page) {
   return page.$eval('#status', (s) => Number(s.dataset.exit));
 }
 
-// Once the service worker is active: its script and the caches it made.
+// Once the service worker is active, and done with the caches it keeps: its
+// script and the caches of the site.
 const worker = (page) =>
   page.evaluate(async () => {
     const registration = await navigator.serviceWorker.ready;
-    return { script: registration.active.scriptURL, caches: await caches.keys() };
+    const { active } = registration;
+    if (active.state !== 'activated') await new Promise((ok) => active.addEventListener('statechange', ok));
+    return { script: active.scriptURL, caches: (await caches.keys()).sort() };
   });
+
+// The digest of the files that the worker of the page in dir keeps, from its
+// first line; the name of its cache, where it serves the folder path.
+const digestOf = (dir) => /^\/\/ cupsize \S+, files ([0-9a-f]{16})\n/.exec(readFileSync(join(dir, 'sw.js'), 'utf8'))[1];
+const cacheOf = (dir, path = '/') => `cupsize-${digestOf(dir)} ${host.origin}${path}`;
 
 const devtools = engine.devtools ? false : `${engine.name}: the DevTools protocol is Chromium's`;
 test('the manifest, as Chromium reads it, names the app and its icons load', { skip: devtools }, async () => {
@@ -166,7 +177,7 @@ test('after one visit a reload with the network off runs a whole pass', async ()
   await page.goto(`${host.origin}/`);
   const { script, caches } = await worker(page);
   assert.equal(script, `${host.origin}/sw.js`);
-  assert.deepEqual(caches, [`cupsize-${version}`]);
+  assert.deepEqual(caches, [cacheOf(site)]);
   const seen = host.log.length;
   await offline(page, true);
   await page.reload();
@@ -225,68 +236,110 @@ for (const [way, viewport] of [['desktop', { width: 900, height: 1000 }], ['phon
   });
 }
 
-// A new release, in place of this build, as the host would serve it while a
-// page is still open: another version, and a terminal whose module the page
-// finds under another name, which an older page cannot use.
-function release(next) {
+// Another build in place of the page in dir, as the host would serve it while
+// a page is still open: of version next, which may be this one, with a
+// terminal whose module the page finds under another name, which an older
+// page cannot use; and so its worker names a new digest of the files.
+function release(dir, next) {
   const edit = (file, from, to) => {
-    const text = readFileSync(join(site, file), 'utf8');
+    const text = readFileSync(join(dir, file), 'utf8');
     assert.ok(text.includes(from), `${file} holds ${from}`);
-    writeFileSync(join(site, file), text.replaceAll(from, to));
-    for (const ext of ['.gz', '.br']) rmSync(join(site, file + ext), { force: true });
+    writeFileSync(join(dir, file), text.replaceAll(from, to));
+    for (const ext of ['.gz', '.br']) rmSync(join(dir, file + ext), { force: true });
   };
-  edit('sw.js', `"cupsize-${version}"`, `"cupsize-${next}"`);
-  for (const file of ['app.js', 'term.js']) edit(file, 'cupsizeTerminal', 'cupsizeTerminalNext');
+  const changed = ['app.js', 'term.js'];
+  for (const file of changed) edit(file, 'cupsizeTerminal', 'cupsizeTerminalNext');
+  const was = digestOf(dir);
+  const digest = createHash('sha256');
+  for (const file of changed) digest.update(readFileSync(join(dir, file)));
+  edit('sw.js', `// cupsize ${version},`, `// cupsize ${next},`);
+  edit('sw.js', was, digest.digest('hex').slice(0, 16));
 }
+
+// Two copies of the page in two folders of one site, of two versions, as a
+// trial copy beside the real one: each worker keeps its own cache and leaves
+// the other's, and after a visit to both each copy runs offline.
+test('two copies of two versions on one site, each offline after a visit to both', async () => {
+  const copies = ['/a/', '/b/'];
+  for (const path of copies) cpSync(resolve(pageArg), join(site, path), { recursive: true });
+  release(join(site, copies[1]), `${version}.1`);
+  const page = await tab();
+  try {
+    for (const path of copies) {
+      await page.goto(`${host.origin}${path}`);
+      await shows(page, prompts[0]);
+      assert.equal((await worker(page)).script, `${host.origin}${path}sw.js`);
+    }
+    assert.deepEqual((await worker(page)).caches, copies.map((path) => cacheOf(join(site, path), path)).sort());
+    const seen = host.log.length;
+    await offline(page, true);
+    for (const path of copies) {
+      await page.goto(`${host.origin}${path}`);
+      assert.equal(await pass(page), 0, `${path} offline`);
+    }
+    // (Chromium's network off is the page's, not its worker's.)
+    assert.deepEqual(host.log.slice(seen).filter((r) => !r.path.endsWith('/sw.js')), [], 'nothing reached the server');
+    await offline(page, false);
+  } finally {
+    for (const path of copies) rmSync(join(site, path), { recursive: true, force: true });
+    await page.browserContext().close();
+  }
+});
 
 // Gecko's terminal rows are taller: at 740 x 360, without the field of a
 // touch screen, the rows the answers take want a font under 12 px, and the
-// page keeps the view. A tablet held sideways shows the terminal.
+// page keeps the view. A tablet held sideways shows the terminal. Where the
+// browser has no touch screen to give, the phone has none either: puppeteer
+// reloads a page whose touch screen it takes away.
 const tablet = { width: 1024, height: 768 };
+const held = engine.touch ? upright : { width: upright.width, height: upright.height };
 
-// A page left open across a release keeps the files it was loaded with, the
-// terminal too, which a phone loads only once it is turned; once the page is
-// closed, the new release's cache takes the old one's place, and its page
-// runs a pass with its own terminal.
-test('a page open across a new release, then the new release', async () => {
-  const page = await tab();
-  const context = page.browserContext();
-  const next = `${version}.1`;
-  try {
-    await page.setViewport(upright);
-    await page.goto(`${host.origin}/`);
-    assert.deepEqual((await worker(page)).caches, [`cupsize-${version}`]);
-    // Active is not yet serving: until the worker has taken the page, the
-    // page would ask the host, and so the new release, for its terminal.
-    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
-    await shows(page, prompts[0]);
-    assert.equal(await page.evaluate(() => window.cupsize.view()), 'text', 'upright, the view, without the terminal');
-    release(next);
-    // The browser finds the new worker, which installs the new release.
-    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-    await page.waitForFunction(async (cache) => {
-      const registration = await navigator.serviceWorker.getRegistration();
-      return !registration.installing && (await caches.has(cache));
-    }, { timeout: 20000 }, `cupsize-${next}`);
-    await page.setViewport(engine.id === 'firefox' ? tablet : sideways);
-    await page.waitForFunction(() => window.cupsize.view() === 'terminal', { timeout: 20000 })
-      .catch((e) => assert.fail(`no terminal after the turn (${e.message}): ${page.messages.join('\n')}`));
-    assert.equal(await pass(page), 0);
-    // On a busy machine Firefox's worker now and then fails the terminal's
-    // request, and says so; the page asks again, and must not give up.
-    const failed = engine.id === 'firefox' ? /^pageerror: Failed to load .*term\.js.\. A ServiceWorker intercepted/ : null;
-    assert.deepEqual(page.messages.filter((m) => /^(error|pageerror|warn)/.test(m) && !failed?.test(m)), []);
-    await page.close();
-    const fresh = await context.newPage();
-    await fresh.setViewport({ width: 900, height: 1000 });
-    await fresh.goto(`${host.origin}/`);
-    await fresh.waitForFunction(async (want) => (await caches.keys()).join() === want, { timeout: 20000 }, `cupsize-${next}`);
-    assert.equal(await pass(fresh), 0);
-  } finally {
-    cpSync(resolve(pageArg), site, { recursive: true });
-    await context.close();
-  }
-});
+// A page left open across a release, or a rebuild of its version with a file
+// changed, keeps the files it was loaded with, the terminal too, which a
+// phone loads only once it is turned; once the page is closed, the new
+// build's cache takes the old one's place, and its page runs a pass with its
+// own terminal.
+for (const [what, next] of [['a new release', `${version}.1`], ['a rebuild of its version', version]]) {
+  test(`a page open across ${what}, then the new build`, async () => {
+    const page = await tab();
+    const context = page.browserContext();
+    try {
+      await page.setViewport(held);
+      await page.goto(`${host.origin}/`);
+      assert.deepEqual((await worker(page)).caches, [cacheOf(site)]);
+      // Active is not yet serving: until the worker has taken the page, the
+      // page would ask the host, and so the new release, for its terminal.
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+      await shows(page, prompts[0]);
+      assert.equal(await page.evaluate(() => window.cupsize.view()), 'text', 'upright, the view, without the terminal');
+      release(site, next);
+      // The browser finds the new worker, which installs the new build and
+      // waits.
+      await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+      await page.waitForFunction(async (cache) => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return registration.waiting !== null && (await caches.has(cache));
+      }, { timeout: 20000 }, cacheOf(site));
+      await page.setViewport(engine.id === 'firefox' ? tablet : sideways);
+      await page.waitForFunction(() => window.cupsize.view() === 'terminal', { timeout: 20000 })
+        .catch((e) => assert.fail(`no terminal after the turn (${e.message}): ${page.messages.join('\n')}`));
+      assert.equal(await pass(page), 0);
+      // On a busy machine Firefox's worker now and then fails the terminal's
+      // request, and says so; the page asks again, and must not give up.
+      const failed = engine.id === 'firefox' ? /^pageerror: Failed to load .*term\.js.\. A ServiceWorker intercepted/ : null;
+      assert.deepEqual(page.messages.filter((m) => /^(error|pageerror|warn)/.test(m) && !failed?.test(m)), []);
+      await page.close();
+      const fresh = await context.newPage();
+      await fresh.setViewport({ width: 900, height: 1000 });
+      await fresh.goto(`${host.origin}/`);
+      await fresh.waitForFunction(async (want) => (await caches.keys()).join() === want, { timeout: 20000 }, cacheOf(site));
+      assert.equal(await pass(fresh), 0);
+    } finally {
+      cpSync(resolve(pageArg), site, { recursive: true });
+      await context.close();
+    }
+  });
+}
 
 test('from file:// the page runs without a service worker', async () => {
   const page = await tab();

@@ -101,6 +101,10 @@ async function close(page, { keep = false } = {}) {
 
 const output = (page) => page.evaluate(() => window.cupsize.output);
 const ended = (page) => page.evaluate(() => document.getElementById('status').dataset.exit);
+// What the status line says once the program has ended, by its status: in
+// words, with no number.
+const endings = { 0: '程序已结束。', 1: '输入已结束（Ctrl+D），程序已退出。', 130: '程序已被 Ctrl+C 中断。' };
+const said = (page) => page.$eval('#status', (s) => s.textContent);
 const viewOf = (page) => page.evaluate(() => window.cupsize.view());
 const focused = (page) =>
   page.evaluate(() => (document.activeElement?.id ? `#${document.activeElement.id}` : `.${document.activeElement?.className}`));
@@ -285,6 +289,7 @@ for (const way of [desktop, phone]) {
         const status = await finish(page);
         const want = decode(c.out).split(squares + '\n').join(clearing + squares + '\n');
         assert.equal(status, c.status, 'status');
+        assert.equal(await said(page), endings[c.status], 'the status line');
         assert.equal(await output(page), want, 'what the program wrote');
         assert.equal(await page.evaluate(() => window.cupsize.input), answers.join(''), 'what the program read');
         const r = await rows(page);
@@ -349,7 +354,7 @@ test('Backspace, a Tab, paste, restart and Ctrl+D in the terminal', async () => 
   await type(page, 'n');
   await page.keyboard.press('Enter');
   assert.equal(await finish(page), 0, 'n ends with status 0');
-  assert.match(await page.$eval('#status', (e) => e.textContent), /结束/, 'the status says the program ended');
+  assert.equal(await said(page), endings[0], 'the status says the program ended');
   assert.equal(await focused(page), '#restart', 'the restart button has the focus');
 
   // The restart button: the program again, on a cleared screen.
@@ -361,6 +366,7 @@ test('Backspace, a Tab, paste, restart and Ctrl+D in the terminal', async () => 
   assert.equal(await focused(page), desktop.focus, 'the terminal has the keys again');
   await ctrl(page, 'd');
   assert.equal(await finish(page), 1, 'Ctrl+D at the first prompt ends with status 1');
+  assert.equal(await said(page), endings[1], 'the status says the input ended');
   await close(page);
 });
 
@@ -467,6 +473,7 @@ for (const way of [desktop, phone]) {
       await type(page, '7');
       await ctrl(page, 'c');
       assert.equal(await finish(page), 130, 'status 130');
+      assert.equal(await said(page), endings[130], 'the status says Ctrl+C interrupted it');
       assert.ok((await rows(page)).some((l) => l.endsWith('7^C')), 'Ctrl+C is echoed');
       await close(page);
     });
@@ -549,6 +556,29 @@ const drawing = (page) =>
     };
   }, banner);
 
+// How light the view's scroll bar is drawn, from 0 (black) to 255 (white), on
+// average over its pixels; null where no bar takes room beside the view, as
+// in the tests' Chromium, which hides them, and in WebKitGTK, whose bars
+// show over the text only while it scrolls.
+async function barShade(page) {
+  const clip = await page.$eval('#view', (v) => {
+    const r = v.getBoundingClientRect();
+    const x = r.left + v.clientLeft + v.clientWidth;
+    return { x, y: r.top + v.clientTop, width: r.right - x - v.clientLeft, height: v.clientHeight };
+  });
+  if (clip.width < 1) return null;
+  const png = await page.screenshot({ clip, encoding: 'base64' });
+  return page.evaluate(async (png) => {
+    const bitmap = await createImageBitmap(new Blob([Uint8Array.from(atob(png), (c) => c.charCodeAt(0))]));
+    const g = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    const pixels = g.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let sum = 0;
+    for (let i = 0; i < pixels.length; i += 4) sum += (pixels[i] + pixels[i + 1] + pixels[i + 2]) / 3;
+    return sum / (pixels.length / 4);
+  }, png);
+}
+
 const keyboardFor = (page) =>
   page.$eval('#field', (f) => ({
     inputmode: f.inputMode, enterkeyhint: f.enterKeyHint, label: f.labels[0]?.textContent,
@@ -617,6 +647,8 @@ for (const [width, height] of [[320, 568], [360, 740], [412, 915]]) {
     assert.ok(drawn.field >= 16, `the field at 16 px at least: ${drawn.field}`);
     assert.deepEqual(drawn.outside, [], 'within the width');
     assert.ok(drawn.scroll <= width, `no sideways scroll: ${drawn.scroll}`);
+    const shade = await barShade(page);
+    assert.ok(shade === null || shade < 64, `the view's scroll bar dark in its black box: ${shade}`);
     await close(page);
   });
 }

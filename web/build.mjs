@@ -5,7 +5,7 @@
 //   term.js, the terminal (xterm.js), which the page loads where it shows it;
 // - for installing and offline use: manifest.webmanifest, the icons drawn
 //   from the SVGs in pwa/ by rsvg-convert, and sw.js, the service worker,
-//   whose cache is named for the program's version;
+//   whose cache is named for the digest of the files it keeps;
 // - beside each text file, its .gz and .br, for hosts that serve those.
 //   node build.mjs PROGRAM.wasm OUT_DIR VERSION
 // The npm packages are taken from CUPSIZE_WEB_DEPS/node_modules (or
@@ -155,17 +155,19 @@ copyFileSync(join(here, '../LICENSE'), join(out, 'LICENSE'));
 // launcher are the system's once installed. Its first line names what it
 // keeps, so that any change to those files is a new worker to the browser.
 // The page is kept as the folder's URL, ./, which it was loaded from.
+// Its cache is named for that digest (and, as it runs, its scope).
 const files = ['./', 'app.js', 'term.js', 'icon.svg', 'manifest.webmanifest'];
-const digest = createHash('sha256');
-for (const f of files) digest.update(readFileSync(join(out, f === './' ? 'index.html' : f)));
+const hash = createHash('sha256');
+for (const f of files) hash.update(readFileSync(join(out, f === './' ? 'index.html' : f)));
+const digest = hash.digest('hex').slice(0, 16);
 const worker = await esbuild.build({
   entryPoints: [join(here, 'pwa/sw.js')],
   bundle: true,
   format: 'iife',
   target: 'es2020',
   minify: true,
-  define: { CACHE: JSON.stringify(`cupsize-${version}`), FILES: JSON.stringify(files) },
-  banner: { js: `// cupsize ${version}, files ${digest.digest('hex').slice(0, 16)}` },
+  define: { CACHE: JSON.stringify(`cupsize-${digest}`), FILES: JSON.stringify(files) },
+  banner: { js: `// cupsize ${version}, files ${digest}` },
   write: false,
   logLevel: 'warning',
 });

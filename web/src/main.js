@@ -315,6 +315,7 @@ async function run() {
   choose();
   let line = '';      // what the program has written of the line it is on
   let fresh = false;  // whether it has written since it last read
+  let eof = false;    // whether it was given the end of input
   let instance = null;
   const host = wasi({
     memory: () => instance.exports.memory,
@@ -323,6 +324,7 @@ async function run() {
       fresh = false;
       spoken.prompt();
       const got = await input.read(max);
+      eof ||= got.length === 0;
       const text = reader.decode(got, { stream: got.length > 0 });
       window.cupsize.input = keep(window.cupsize.input, text);
       spoken.add(text);
@@ -361,7 +363,7 @@ async function run() {
   choose();
   const end = () =>
     released(() => {
-      status.textContent = `程序已结束，退出状态为 ${code}`;
+      status.textContent = ending(code, eof);
       status.dataset.exit = String(code);
       restart.disabled = false;
       restart.focus();
@@ -374,6 +376,14 @@ async function run() {
   } else {
     end();
   }
+}
+
+// What happened, in the user's words; the status itself is in data-exit.
+function ending(code, eof) {
+  if (code === 0) return '程序已结束。';
+  if (code === 130) return '程序已被 Ctrl+C 中断。';
+  if (code === 1 && eof) return '输入已结束（Ctrl+D），程序已退出。';
+  return '程序出错，已退出。';
 }
 
 // The end of the program takes the focus to the restart button only once the
