@@ -1,5 +1,6 @@
-// A WASI (preview 1) host of just the six imports that cupsize.wasm makes:
-// fd_read, fd_write, fd_fdstat_get, fd_seek, fd_close and proc_exit. The
+// A WASI (preview 1) host of just the eight imports that cupsize.wasm makes:
+// fd_read, fd_write, fd_fdstat_get, fd_seek, fd_close, proc_exit, and
+// environ_sizes_get and environ_get, of an empty environment. The
 // standard streams are a terminal: a character device without seek or tell,
 // so that isatty holds and the program clears the screen as on a terminal.
 // fd_read is asynchronous; the module is run through Asyncify, which suspends
@@ -73,6 +74,14 @@ export function wasi({ memory, read, write }) {
     },
     fd_close(fd) {
       return fd > 2 ? EBADF : 0;
+    },
+    environ_sizes_get(count, size) {
+      view().setUint32(count, 0, true);
+      view().setUint32(size, 0, true);
+      return 0;
+    },
+    environ_get() {
+      return 0;
     },
     proc_exit(code) {
       throw new Exit(code);
