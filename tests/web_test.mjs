@@ -15,8 +15,9 @@
 // Chromium's DevTools protocol does is Chromium's alone.
 //   node tests/web_test.mjs PAGE_DIR GOLDEN_DIR SCREENSHOT
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, test as nodeTest } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -835,6 +836,83 @@ test('the page from file://', async () => {
   await answer(page, '85', '75');
   assert.ok((await rows(page)).includes(workedInch));
   await close(page);
+});
+
+// A page that cannot start says why, in its box: with script off (in a frame
+// that may run none), where app.js cannot be had (a copy without it), and in
+// a browser without DecompressionStream (a copy that takes it away first);
+// the line that waits for the program stays until the program starts, and
+// goes then. Each copy is shown in a frame of a page of its host.
+test('a page that cannot start says why', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'cupsize-start-'));
+  const copy = (name, change = () => {}) => {
+    cpSync(pageDir, join(dir, name), { recursive: true });
+    change(join(dir, name));
+  };
+  copy('page');
+  copy('no-app', (d) => ['', '.gz', '.br'].forEach((ext) => rmSync(join(d, `app.js${ext}`), { force: true })));
+  copy('old', (d) => {
+    writeFileSync(join(d, 'old.js'), 'delete window.DecompressionStream;\n');
+    const html = readFileSync(join(d, 'index.html'), 'utf8');
+    assert.ok(html.includes('<script src="app.js">'));
+    writeFileSync(join(d, 'index.html'), html.replace('<script src="app.js">', '<script src="old.js"></script><script src="app.js">'));
+    ['.gz', '.br'].forEach((ext) => rmSync(join(d, `index.html${ext}`), { force: true }));
+  });
+  writeFileSync(join(dir, 'frame.html'), '<!doctype html><html lang="en"><title>frame</title></html>\n');
+  const copies = await serve(dir);
+  const page = await browser.newPage();
+  await page.setViewport(desktop.viewport);
+  await watch(page, copies.origin);
+  try {
+    await page.goto(`${copies.origin}/frame.html`);
+    // The copy at path in the frame, which may run no script with sandbox.
+    const show = (path, sandbox = null) => page.evaluate((src, sandbox) => new Promise((ok) => {
+      document.getElementById('copy')?.remove();
+      const frame = Object.assign(document.createElement('iframe'), { id: 'copy', title: 'copy', onload: ok });
+      if (sandbox) frame.setAttribute('sandbox', sandbox);
+      frame.style.cssText = 'width: 800px; height: 600px';
+      frame.src = src;
+      document.body.append(frame);
+    }), path, sandbox);
+    // The box's text as it shows, the status line, the restart button, and
+    // whether the program has shown its first prompt.
+    const state = (prompt) => {
+      const doc = document.getElementById('copy').contentDocument;
+      return {
+        box: doc.getElementById('scroller').innerText.trim(),
+        status: doc.getElementById('status').textContent,
+        restart: doc.getElementById('restart').disabled,
+        started: !!doc.defaultView.cupsize?.output.includes(prompt),
+      };
+    };
+    const until = (what) => page.waitForFunction(`(${state})(${JSON.stringify(prompts[0])}).${what}`, { timeout: 20000 });
+    const rows = [
+      { name: 'with script off', path: '/page/', sandbox: 'allow-same-origin', says: /^需要启用 JavaScript/, status: '' },
+      { name: 'without app.js', path: '/no-app/', says: /^正在载入程序.*未能载入.*刷新/, status: '' },
+      { name: 'without DecompressionStream', path: '/old/', says: /^这个浏览器缺少 DecompressionStream.*Firefox 113.*Safari 16\.4/,
+        status: '程序无法启动' },
+    ];
+    for (const row of rows) {
+      await show(row.path, row.sandbox);
+      // The status it comes to, if it does; then all of it as it is.
+      await until(`status === ${JSON.stringify(row.status)}`).catch(() => {});
+      const got = await page.evaluate(state, prompts[0]);
+      assert.match(got.box, row.says, row.name);
+      assert.ok(!got.box.includes('\n'), `${row.name}: that line alone\n${got.box}`);
+      assert.deepEqual([got.status, got.restart, got.started], [row.status, true, false], row.name);
+    }
+    // Started, the line that waited for the program is gone.
+    await show('/page/');
+    await until('started');
+    const started = await page.evaluate(state, prompts[0]);
+    assert.ok(!started.box.includes('正在载入程序'), `the waiting line, once the program has started\n${started.box}`);
+    assert.equal(started.status, '程序运行中');
+    await page.evaluate(() => document.getElementById('copy').remove());
+    await close(page);
+  } finally {
+    await copies.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
 });
 
 // The screenshots for the README: a whole calculation with CJK fonts, on a
