@@ -6,9 +6,11 @@
 // readable size within the width of phones held upright and sideways, a
 // resize and a turn; input-method text, paste, Backspace (after a Tab and
 // over a wide character that wrapped too), Ctrl+D and Ctrl+C; the live
-// region, the accessibility tree and axe-core; the status line and the
-// restart button; the bounded test hook; no request beyond the page's own
-// server, and the page opened from file://. Takes the screenshots for the
+// region, the accessibility tree and axe-core; the status line, its words at
+// the end, and the restart button; the view's scroll bar dark; the bounded
+// test hook; no request beyond the page's own server, and the page opened
+// from file://; a page that cannot start, which says why; the page's content
+// policy, without a violation in a pass. Takes the screenshots for the
 // README: a desktop, and a phone upright with the result (SCREENSHOT with
 // -phone before .png). The browser is Chromium, Firefox or WebKitGTK, as
 // CUPSIZE_WEB_ENGINE says (tests/engines.mjs); a test that needs what only
@@ -29,7 +31,10 @@ import { rows, shows } from './page_rows.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(join(process.env.CUPSIZE_WEB_DEPS ?? join(here, '../web'), 'package.json'));
+// axe-core, run as the browser's protocol runs a script: the page's policy
+// refuses the text of a script element.
 const axeSource = require.resolve('axe-core/axe.min.js');
+const axeText = readFileSync(axeSource, 'utf8');
 
 const [pageDir, golden, screenshot] = process.argv.slice(2).map((p) => resolve(p));
 // CUPSIZE_WEB_PART=desktop or phone runs that way's transcript table alone,
@@ -774,7 +779,7 @@ test('a hybrid device switching between touch and keys', async () => {
 for (const way of [desktop, phone]) {
   test(`a screen reader on a ${way.name}`, async () => {
     const page = await open(way);
-    await page.addScriptTag({ path: axeSource });
+    await (page.selenium ? page.addScriptTag({ path: axeSource }) : page.evaluate(axeText));
     const audit = async (when) => {
       const { violations } = await page.evaluate(() => window.axe.run());
       assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), [], when);
@@ -909,6 +914,55 @@ test('a page that cannot start says why', async () => {
     assert.equal(started.status, '程序运行中');
     await page.evaluate(() => document.getElementById('copy').remove());
     await close(page);
+  } finally {
+    await copies.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+// The page's content policy, in force over http, with its worker, and from
+// file://: a pass raises no violation of it, and a script element's own text
+// is refused. The page is a copy that first, before the policy, runs a script
+// that keeps each violation.
+test('the content policy: a pass without a violation, and no inline script', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'cupsize-policy-'));
+  cpSync(pageDir, dir, { recursive: true });
+  writeFileSync(join(dir, 'violations.js'), `window.violations = [];
+document.addEventListener('securitypolicyviolation', (e) => window.violations.push(\`\${e.effectiveDirective} \${e.blockedURI}\`));
+`);
+  const html = readFileSync(join(dir, 'index.html'), 'utf8');
+  const head = '<meta charset="utf-8">\n';
+  assert.ok(html.startsWith(`<!doctype html>\n<html lang="zh-CN">\n<head>\n${head}<meta http-equiv="Content-Security-Policy"`),
+    'the policy first in the page');
+  writeFileSync(join(dir, 'index.html'), html.replace(head, `${head}<script src="violations.js"></script>\n`));
+  ['.gz', '.br'].forEach((ext) => rmSync(join(dir, `index.html${ext}`), { force: true }));
+  const copies = await serve(dir);
+  try {
+    for (const url of [`${copies.origin}/`, pathToFileURL(join(dir, 'index.html')).href]) {
+      const page = await browser.newPage();
+      await page.setViewport(desktop.viewport);
+      await watch(page, copies.origin);
+      await page.goto(url);
+      await answer(page, '85', '75', 'n');
+      assert.equal(await finish(page), 0, url);
+      if (url.startsWith('http')) await page.evaluate(() => navigator.serviceWorker.ready);
+      assert.deepEqual(await page.evaluate(() => window.violations), [], `no violation at ${url}`);
+      await page.settle();
+      const seen = page.errors.length;
+      const ran = await page.evaluate(() => new Promise((ok) => {
+        const s = document.createElement('script');
+        s.textContent = 'window.inline = true;';
+        document.head.append(s);
+        setTimeout(() => ok(window.inline === true));
+      }));
+      assert.equal(ran, false, `an inline script refused at ${url}`);
+      await page.waitForFunction(() => window.violations.length > 0);
+      assert.match((await page.evaluate(() => window.violations)).join(), /^script-src(-elem)? inline$/, url);
+      // Gecko tells of the refusal as an error of the page, too.
+      await page.settle();
+      page.errors = [...page.errors.slice(0, seen), ...page.errors.slice(seen).filter((e) => !/^Content-Security-Policy: .* inline script/.test(e))];
+      await close(page);
+    }
   } finally {
     await copies.close();
     rmSync(dir, { recursive: true, force: true });

@@ -1,6 +1,8 @@
 // Bundles the page into one folder that any static file server can serve,
 // and that opens from file:// too:
-// - index.html, with the styles (the terminal's and the page's) inline;
+// - index.html, with the styles (the terminal's and the page's) inline, and
+//   the content policy it carries to any host in a meta tag: no script but
+//   the page's own files, none inline, and styles inline;
 // - app.js, the page's code with the (asyncified) program inside it, and
 //   term.js, the terminal (xterm.js), which the page loads where it shows it;
 // - for installing and offline use: manifest.webmanifest, the icons drawn

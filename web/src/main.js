@@ -390,8 +390,9 @@ async function run() {
 }
 
 // Why the program cannot start here, in the box: a browser without what it
-// needs, as the README names them.
-const browsers = 'Chrome 或 Edge 80、Firefox 113、Safari 16.4 或更新的版本';
+// needs, as the README names them (Chrome before 97 compiles no WebAssembly
+// under the page's script policy).
+const browsers = 'Chrome 或 Edge 97、Firefox 113、Safari 16.4 或更新的版本';
 function unstartable(e) {
   if (typeof DecompressionStream !== 'function') return `这个浏览器缺少 DecompressionStream，无法解压程序。请使用 ${browsers}。`;
   return `这个浏览器无法运行程序（${e.message}）。请使用 ${browsers}。`;
