@@ -34,6 +34,13 @@ function fail(why) {
   console.error(`build.mjs: ${why}`);
   process.exit(1);
 }
+// Every function the program imports, the page's WASI host gives: a program
+// that asks for another fails here, not in the browser.
+const { wasi } = await import('./src/wasi.js');
+const given = Object.keys(wasi({}));
+const lacking = WebAssembly.Module.imports(new WebAssembly.Module(readFileSync(wasm)))
+  .filter((i) => i.module !== 'wasi_snapshot_preview1' || !given.includes(i.name)).map((i) => `${i.module}.${i.name}`);
+if (lacking.length > 0) fail(`${wasm} imports ${lacking.join(', ')}, which the page's WASI host (src/wasi.js) lacks`);
 const deps = resolve(process.env.CUPSIZE_WEB_DEPS ?? here);
 const nodeModules = join(deps, 'node_modules');
 const require = createRequire(join(deps, 'package.json'));
