@@ -1,7 +1,7 @@
 # Cross-compiling the static Linux program with Debian's cross compilers
 # (g++-<triplet>, found by their unversioned names). Each machine's toolchain
 # file sets cupsize_triplet and CMAKE_SYSTEM_PROCESSOR, then includes this
-# one; its target in targets.txt names it.
+# one; its target in targets.json names it.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER ${cupsize_triplet}-gcc)
 set(CMAKE_CXX_COMPILER ${cupsize_triplet}-g++)

@@ -1,7 +1,7 @@
 # Cross-compiling the Windows program with Debian's mingw-w64 (posix threads
 # variant, g++-mingw-w64-<machine>-posix). Each machine's toolchain file sets
 # cupsize_triplet and CMAKE_SYSTEM_PROCESSOR, then includes this one; its
-# target in targets.txt names it.
+# target in targets.json names it.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_CXX_COMPILER ${cupsize_triplet}-g++-posix)
 set(CMAKE_RC_COMPILER ${cupsize_triplet}-windres)

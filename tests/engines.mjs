@@ -362,12 +362,10 @@ class WebKitPage {
     await this.driver.findElement(this.browser.webdriver.By.css(selector)).sendKeys(text);
   }
 
+  // The file run as the driver runs a script, which a page's policy of no
+  // inline script leaves alone (a script element's text it would refuse).
   addScriptTag({ path }) {
-    return this.evaluate((text) => {
-      const s = document.createElement('script');
-      s.textContent = text;
-      document.head.append(s);
-    }, readFileSync(path, 'utf8'));
+    return this.driver.executeScript(readFileSync(path, 'utf8'));
   }
 
   // What the page said of itself since it was opened, and the requests of

@@ -6,18 +6,19 @@
 // copies of two versions in folders of one site that each run offline, a page
 // open across a new release, or a rebuild of the same version, that keeps its
 // own files, its terminal too, and then the new build's cache in place of the
-// old one; no service worker from file://; and what a first visit weighs, on
-// a desktop and on a phone.
+// old one; no service worker from file://; the precompressed copies, each
+// its file; and what a first visit weighs, on a desktop and on a phone.
 //   node tests/web_offline_test.mjs PAGE_DIR VERSION
 // The npm packages are taken from CUPSIZE_WEB_DEPS/node_modules (or web/).
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { engine, launch, watch } from './engines.mjs';
 import { serve } from '../tools/serve-web.mjs';
 import { firstVisit, FIRST_VISIT_BOUND } from './first_visit.mjs';
@@ -214,6 +215,18 @@ test('a phone after one visit, offline: the view, then the terminal once turned'
   await shows(page, prompts[0] + '85');
   assert.deepEqual(page.messages.filter((m) => /^(error|pageerror|warn)/.test(m)), []);
   await page.browserContext().close();
+});
+
+// A host that sends the precompressed copies sends the very files, the page
+// with its policy too: each .gz and .br is its file, compressed.
+test('each .gz and .br copy is its file', () => {
+  const copies = readdirSync(resolve(pageArg)).filter((f) => /\.(gz|br)$/.test(f));
+  assert.ok(copies.includes('index.html.br') && copies.includes('index.html.gz'), copies.join(' '));
+  for (const copy of copies) {
+    const unpack = copy.endsWith('.gz') ? gunzipSync : brotliDecompressSync;
+    const file = join(resolve(pageArg), copy.slice(0, -3));
+    assert.ok(unpack(readFileSync(join(resolve(pageArg), copy))).equals(readFileSync(file)), copy);
+  }
 });
 
 // Measured from what the server sent, the worker's fetches included; no time

@@ -6,17 +6,20 @@
 // readable size within the width of phones held upright and sideways, a
 // resize and a turn; input-method text, paste, Backspace (after a Tab and
 // over a wide character that wrapped too), Ctrl+D and Ctrl+C; the live
-// region, the accessibility tree and axe-core; the status line and the
-// restart button; the bounded test hook; no request beyond the page's own
-// server, and the page opened from file://. Takes the screenshots for the
+// region, the accessibility tree and axe-core; the status line, its words at
+// the end, and the restart button; the view's scroll bar dark; the bounded
+// test hook; no request beyond the page's own server, and the page opened
+// from file://; a page that cannot start, which says why; the page's content
+// policy, without a violation in a pass. Takes the screenshots for the
 // README: a desktop, and a phone upright with the result (SCREENSHOT with
 // -phone before .png). The browser is Chromium, Firefox or WebKitGTK, as
 // CUPSIZE_WEB_ENGINE says (tests/engines.mjs); a test that needs what only
 // Chromium's DevTools protocol does is Chromium's alone.
 //   node tests/web_test.mjs PAGE_DIR GOLDEN_DIR SCREENSHOT
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, test as nodeTest } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -28,7 +31,10 @@ import { rows, shows } from './page_rows.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(join(process.env.CUPSIZE_WEB_DEPS ?? join(here, '../web'), 'package.json'));
+// axe-core, run as the browser's protocol runs a script: the page's policy
+// refuses the text of a script element.
 const axeSource = require.resolve('axe-core/axe.min.js');
+const axeText = readFileSync(axeSource, 'utf8');
 
 const [pageDir, golden, screenshot] = process.argv.slice(2).map((p) => resolve(p));
 // CUPSIZE_WEB_PART=desktop or phone runs that way's transcript table alone,
@@ -773,7 +779,7 @@ test('a hybrid device switching between touch and keys', async () => {
 for (const way of [desktop, phone]) {
   test(`a screen reader on a ${way.name}`, async () => {
     const page = await open(way);
-    await page.addScriptTag({ path: axeSource });
+    await (page.selenium ? page.addScriptTag({ path: axeSource }) : page.evaluate(axeText));
     const audit = async (when) => {
       const { violations } = await page.evaluate(() => window.axe.run());
       assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), [], when);
@@ -835,6 +841,132 @@ test('the page from file://', async () => {
   await answer(page, '85', '75');
   assert.ok((await rows(page)).includes(workedInch));
   await close(page);
+});
+
+// A page that cannot start says why, in its box: with script off (in a frame
+// that may run none), where app.js cannot be had (a copy without it), and in
+// a browser without DecompressionStream (a copy that takes it away first);
+// the line that waits for the program stays until the program starts, and
+// goes then. Each copy is shown in a frame of a page of its host.
+test('a page that cannot start says why', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'cupsize-start-'));
+  const copy = (name, change = () => {}) => {
+    cpSync(pageDir, join(dir, name), { recursive: true });
+    change(join(dir, name));
+  };
+  copy('page');
+  copy('no-app', (d) => ['', '.gz', '.br'].forEach((ext) => rmSync(join(d, `app.js${ext}`), { force: true })));
+  copy('old', (d) => {
+    writeFileSync(join(d, 'old.js'), 'delete window.DecompressionStream;\n');
+    const html = readFileSync(join(d, 'index.html'), 'utf8');
+    assert.ok(html.includes('<script src="app.js">'));
+    writeFileSync(join(d, 'index.html'), html.replace('<script src="app.js">', '<script src="old.js"></script><script src="app.js">'));
+    ['.gz', '.br'].forEach((ext) => rmSync(join(d, `index.html${ext}`), { force: true }));
+  });
+  writeFileSync(join(dir, 'frame.html'), '<!doctype html><html lang="en"><title>frame</title></html>\n');
+  const copies = await serve(dir);
+  const page = await browser.newPage();
+  await page.setViewport(desktop.viewport);
+  await watch(page, copies.origin);
+  try {
+    await page.goto(`${copies.origin}/frame.html`);
+    // The copy at path in the frame, which may run no script with sandbox.
+    const show = (path, sandbox = null) => page.evaluate((src, sandbox) => new Promise((ok) => {
+      document.getElementById('copy')?.remove();
+      const frame = Object.assign(document.createElement('iframe'), { id: 'copy', title: 'copy', onload: ok });
+      if (sandbox) frame.setAttribute('sandbox', sandbox);
+      frame.style.cssText = 'width: 800px; height: 600px';
+      frame.src = src;
+      document.body.append(frame);
+    }), path, sandbox);
+    // The box's text as it shows, the status line, the restart button, and
+    // whether the program has shown its first prompt.
+    const state = (prompt) => {
+      const doc = document.getElementById('copy').contentDocument;
+      return {
+        box: doc.getElementById('scroller').innerText.trim(),
+        status: doc.getElementById('status').textContent,
+        restart: doc.getElementById('restart').disabled,
+        started: !!doc.defaultView.cupsize?.output.includes(prompt),
+      };
+    };
+    const until = (what) => page.waitForFunction(`(${state})(${JSON.stringify(prompts[0])}).${what}`, { timeout: 20000 });
+    const rows = [
+      { name: 'with script off', path: '/page/', sandbox: 'allow-same-origin', says: /^需要启用 JavaScript/, status: '' },
+      { name: 'without app.js', path: '/no-app/', says: /^正在载入程序.*未能载入.*刷新/, status: '' },
+      { name: 'without DecompressionStream', path: '/old/', says: /^这个浏览器缺少 DecompressionStream.*Firefox 113.*Safari 16\.4/,
+        status: '程序无法启动' },
+    ];
+    for (const row of rows) {
+      await show(row.path, row.sandbox);
+      // The status it comes to, if it does; then all of it as it is.
+      await until(`status === ${JSON.stringify(row.status)}`).catch(() => {});
+      const got = await page.evaluate(state, prompts[0]);
+      assert.match(got.box, row.says, row.name);
+      assert.ok(!got.box.includes('\n'), `${row.name}: that line alone\n${got.box}`);
+      assert.deepEqual([got.status, got.restart, got.started], [row.status, true, false], row.name);
+    }
+    // Started, the line that waited for the program is gone.
+    await show('/page/');
+    await until('started');
+    const started = await page.evaluate(state, prompts[0]);
+    assert.ok(!started.box.includes('正在载入程序'), `the waiting line, once the program has started\n${started.box}`);
+    assert.equal(started.status, '程序运行中');
+    await page.evaluate(() => document.getElementById('copy').remove());
+    await close(page);
+  } finally {
+    await copies.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+// The page's content policy, in force over http, with its worker, and from
+// file://: a pass raises no violation of it, and a script element's own text
+// is refused. The page is a copy that first, before the policy, runs a script
+// that keeps each violation.
+test('the content policy: a pass without a violation, and no inline script', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'cupsize-policy-'));
+  cpSync(pageDir, dir, { recursive: true });
+  writeFileSync(join(dir, 'violations.js'), `window.violations = [];
+document.addEventListener('securitypolicyviolation', (e) => window.violations.push(\`\${e.effectiveDirective} \${e.blockedURI}\`));
+`);
+  const html = readFileSync(join(dir, 'index.html'), 'utf8');
+  const head = '<meta charset="utf-8">\n';
+  assert.ok(html.startsWith(`<!doctype html>\n<html lang="zh-CN">\n<head>\n${head}<meta http-equiv="Content-Security-Policy"`),
+    'the policy first in the page');
+  writeFileSync(join(dir, 'index.html'), html.replace(head, `${head}<script src="violations.js"></script>\n`));
+  ['.gz', '.br'].forEach((ext) => rmSync(join(dir, `index.html${ext}`), { force: true }));
+  const copies = await serve(dir);
+  try {
+    for (const url of [`${copies.origin}/`, pathToFileURL(join(dir, 'index.html')).href]) {
+      const page = await browser.newPage();
+      await page.setViewport(desktop.viewport);
+      await watch(page, copies.origin);
+      await page.goto(url);
+      await answer(page, '85', '75', 'n');
+      assert.equal(await finish(page), 0, url);
+      if (url.startsWith('http')) await page.evaluate(() => navigator.serviceWorker.ready);
+      assert.deepEqual(await page.evaluate(() => window.violations), [], `no violation at ${url}`);
+      await page.settle();
+      const seen = page.errors.length;
+      const ran = await page.evaluate(() => new Promise((ok) => {
+        const s = document.createElement('script');
+        s.textContent = 'window.inline = true;';
+        document.head.append(s);
+        setTimeout(() => ok(window.inline === true));
+      }));
+      assert.equal(ran, false, `an inline script refused at ${url}`);
+      await page.waitForFunction(() => window.violations.length > 0);
+      assert.match((await page.evaluate(() => window.violations)).join(), /^script-src(-elem)? inline$/, url);
+      // Gecko tells of the refusal as an error of the page, too.
+      await page.settle();
+      page.errors = [...page.errors.slice(0, seen), ...page.errors.slice(seen).filter((e) => !/^Content-Security-Policy: .* inline script/.test(e))];
+      await close(page);
+    }
+  } finally {
+    await copies.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
 });
 
 // The screenshots for the README: a whole calculation with CJK fonts, on a

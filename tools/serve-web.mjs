@@ -4,8 +4,10 @@
 // as it goes out, and every other file as it is; with an ETag, so that a
 // browser can check a copy it keeps ("not modified"). A folder asked for
 // without its slash is sent to the address with it; nothing is served whose
-// real path, links followed, lies out of the folder. For trying the page on
-// this machine, and for the benchmark and the tests, which read what was sent:
+// real path, links followed, lies out of the folder; no answer but an error
+// lets the browser guess a type (X-Content-Type-Options). For trying the
+// page on this machine, and for the benchmark and the tests, which read what
+// was sent:
 //   node tools/serve-web.mjs build/web [PORT | --port PORT]
 import { createHash } from 'node:crypto';
 import { readFileSync, realpathSync, statSync } from 'node:fs';
@@ -61,9 +63,14 @@ export async function serve(root, { port = 0, encodings = ['br', 'gzip'] } = {})
   };
   const log = [];
   const server = createServer((req, res) => {
-    // Every answer, recorded with the encoding and bytes of its body.
+    // Every answer, recorded with the encoding and bytes of its body. Each
+    // but an error forbids the browser to guess a type, as nginx does: an
+    // error has no body and names no type, and with nosniff Firefox reports
+    // a script's failed load as an error of its own, and WebKitGTK opens no
+    // document for it.
     const answer = (path, status, headers = {}, encoding = null, body = undefined) => {
-      res.writeHead(status, { 'x-content-type-options': 'nosniff', ...headers }).end(body);
+      const nosniff = status < 400 ? { 'x-content-type-options': 'nosniff' } : {};
+      res.writeHead(status, { ...nosniff, ...headers }).end(body);
       log.push({ path, status, encoding, bytes: status === 200 ? headers['content-length'] : 0 });
     };
     let url;

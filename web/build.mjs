@@ -1,6 +1,8 @@
 // Bundles the page into one folder that any static file server can serve,
 // and that opens from file:// too:
-// - index.html, with the styles (the terminal's and the page's) inline;
+// - index.html, with the styles (the terminal's and the page's) inline, and
+//   the content policy it carries to any host in a meta tag: no script but
+//   the page's own files, none inline, and styles inline;
 // - app.js, the page's code with the (asyncified) program inside it, and
 //   term.js, the terminal (xterm.js), which the page loads where it shows it;
 // - for installing and offline use: manifest.webmanifest, the icons drawn
@@ -33,6 +35,13 @@ function fail(why) {
   console.error(`build.mjs: ${why}`);
   process.exit(1);
 }
+// Every function the program imports, the page's WASI host gives: a program
+// that asks for another fails here, not in the browser.
+const { wasi } = await import('./src/wasi.js');
+const given = Object.keys(wasi({}));
+const lacking = WebAssembly.Module.imports(new WebAssembly.Module(readFileSync(wasm)))
+  .filter((i) => i.module !== 'wasi_snapshot_preview1' || !given.includes(i.name)).map((i) => `${i.module}.${i.name}`);
+if (lacking.length > 0) fail(`${wasm} imports ${lacking.join(', ')}, which the page's WASI host (src/wasi.js) lacks`);
 const deps = resolve(process.env.CUPSIZE_WEB_DEPS ?? here);
 const nodeModules = join(deps, 'node_modules');
 const require = createRequire(join(deps, 'package.json'));

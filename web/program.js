@@ -6,4 +6,7 @@
 import { base64 } from 'cupsize.wasm.base64';
 
 const packed = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-export default new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate'))).arrayBuffer();
+// Without DecompressionStream the promise fails, not the script: the page
+// then says why.
+export default Promise.resolve().then(() =>
+  new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate'))).arrayBuffer());

@@ -2,8 +2,9 @@
 // is a bad request, a path out of its folder is refused, and so is a link
 // that leads out of it; a file that cannot be read is an error; a folder
 // without its slash is redirected; and the page is served after any of them.
-// Every answer forbids the browser to guess a type. Its command line: what it takes, and a line of
-// usage or of what went wrong, never a stack trace, for what it does not.
+// Every answer but an error forbids the browser to guess a type. Its command
+// line: what it takes, and a line of usage or of what went wrong, never a
+// stack trace, for what it does not.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
@@ -44,12 +45,12 @@ test('odd requests get an answer, and the page is served after them', async () =
   }
 });
 
-// Each answer: its status, its redirect, and that it forbids sniffing.
+// Each answer: its status, its redirect, and whether it forbids sniffing.
 async function answers(origin, rows) {
   for (const [path, want, location] of rows) {
     const { statusCode, headers } = await get(origin, path);
-    assert.deepEqual([statusCode, headers.location], [want, location], path);
-    assert.equal(headers['x-content-type-options'], 'nosniff', path);
+    const nosniff = want < 400 ? 'nosniff' : undefined;
+    assert.deepEqual([statusCode, headers.location, headers['x-content-type-options']], [want, location, nosniff], path);
   }
 }
 

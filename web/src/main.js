@@ -24,6 +24,7 @@ const form = document.getElementById('answer');
 const field = document.getElementById('field');
 const label = document.getElementById('field-label');
 const yesno = document.getElementById('yesno');
+const notice = document.getElementById('notice');
 const spoken = dialogue(document.getElementById('log'));
 const shown = screenText();
 const view = dialogue(viewBox, { exact: true });
@@ -342,9 +343,19 @@ async function run() {
       term?.show(text);
     },
   });
-  let code;
   try {
     ({ instance } = await Asyncify.instantiate(await program, { wasi_snapshot_preview1: host }));
+  } catch (e) {
+    console.error(e);
+    input = null;
+    choose();
+    status.textContent = '程序无法启动';
+    notice.textContent = unstartable(e);
+    return;
+  }
+  notice.remove();
+  let code;
+  try {
     if (usesField()) field.focus();
     else term?.focus();
     await instance.exports._start();
@@ -376,6 +387,15 @@ async function run() {
   } else {
     end();
   }
+}
+
+// Why the program cannot start here, in the box: a browser without what it
+// needs, as the README names them (Chrome before 97 compiles no WebAssembly
+// under the page's script policy).
+const browsers = 'Chrome 或 Edge 97、Firefox 113、Safari 16.4 或更新的版本';
+function unstartable(e) {
+  if (typeof DecompressionStream !== 'function') return `这个浏览器缺少 DecompressionStream，无法解压程序。请使用 ${browsers}。`;
+  return `这个浏览器无法运行程序（${e.message}）。请使用 ${browsers}。`;
 }
 
 // What happened, in the user's words; the status itself is in data-exit.
