@@ -1,10 +1,10 @@
 /* The floor for timing cupsize, in C with no C++ runtime: the same bytes for
    the answers 85 and 75, one write per prompt, and no reading of numbers. The
-   texts come from floor_text.h, which the build makes from the golden files. */
+   texts come from pieces.h, which the build's cases_json writes. */
 #include <string.h>
 #include <unistd.h>
 
-#include "floor_text.h"
+#include "pieces.h"
 
 static char buf[1 << 16];
 static size_t have, used;
@@ -39,7 +39,7 @@ static int next(const char** line, size_t* len) {
 }
 
 int main(void) {
-  static const char head[] = FLOOR_HEAD, second[] = FLOOR_SECOND, rest[] = FLOOR_REST;
+  static const char head[] = PIECE_HEAD, second[] = PIECE_SECOND, rest[] = PIECE_WORKED_AFTER;
   const char* line;
   size_t len;
   do {

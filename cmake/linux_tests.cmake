@@ -40,7 +40,7 @@ function(cupsize_linux_tests name)
   cupsize_target_test(${name} ${name}_is_static
     COMMAND sh -c "'${FILE_COMMAND}' -L '${program}' | tee /dev/stderr | grep -Eq 'statically linked|static-pie linked'")
   cupsize_target_test(${name} ${name}_in_an_empty_root DIALOGUE
-    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/empty_root_test.sh ${program} ${CMAKE_SOURCE_DIR}/tests/golden
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/empty_root_test.sh ${program} ${CMAKE_BINARY_DIR}/pieces
             ${static_runner}
     PROPERTIES SKIP_RETURN_CODE 77)
   if(units IN_LIST cupsize_${name}_tests)

@@ -69,6 +69,6 @@ function(cupsize_windows_tests name)
   endforeach()
   cupsize_target_test(${name} ${name}_console DIALOGUE
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows_console_test.sh ${WINE_${name}} ${exe}
-            ${CMAKE_SOURCE_DIR}/tests/golden
+            ${CMAKE_BINARY_DIR}/pieces
     PROPERTIES FIXTURES_REQUIRED "${name};wine" TIMEOUT 600 ENVIRONMENT "${wine_env}")
 endfunction()

@@ -3,9 +3,10 @@
 # loader, no /dev. A program for another machine goes in with the static
 # emulator that runs it, and nothing else. Needs chroot, so root; where
 # chroot is refused, a skip (77), unless CUPSIZE_REQUIRE is set (CI).
-#   empty_root_test.sh PROGRAM GOLDEN_DIR [STATIC_RUNNER]
+#   empty_root_test.sh PROGRAM PIECES_DIR [STATIC_RUNNER]
+# PIECES_DIR is where the build's cases_json wrote the worked example's pieces.
 set -u
-program=$1 golden=$2 runner=${3:-}
+program=$1 pieces=$2 runner=${3:-}
 skip() {
   [ -n "${CUPSIZE_REQUIRE:-}" ] && { echo "$1"; exit 1; }
   echo "skipped: $1"
@@ -23,7 +24,7 @@ if [ -n "$runner" ]; then
   command="/runner /cupsize"
 fi
 
-# The worked example (its sizes in worked.txt), one real pass. chroot itself
+# The worked example, one real pass. chroot itself
 # fails with 125, and only where this user may not chroot does that mean a
 # skip.
 got=$(printf '85\n75\nn\n' | chroot "$root" $command 2> "$work/err"; echo "status $?")
@@ -36,12 +37,7 @@ if [ "${got##*status }" = 125 ]; then
   exit 1
 fi
 
-line() { sed -n "$2p" "$golden/$1" | tr -d '\n'; }
-want=$(cat "$golden/banner.txt"; line prompts.txt 1; line prompts.txt 2
-       cat "$golden/rule.txt"; line result.txt 1; echo
-       line result.txt 2; line worked.txt 1; echo
-       line result.txt 3; line worked.txt 2; echo
-       cat "$golden/sheet.txt"; line prompts.txt 3; echo "status 0")
+want=$(cat "$pieces/worked"; echo "status 0")
 if [ "$got" != "$want" ]; then
   echo "in an empty root the program showed:"
   echo "$got"

@@ -21,6 +21,7 @@ import { pathToFileURL } from 'node:url';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { engine, launch, watch } from './engines.mjs';
 import { serve } from '../tools/serve-web.mjs';
+import { piece } from './cases.mjs';
 import { firstVisit, FIRST_VISIT_BOUND } from './first_visit.mjs';
 import { rows, shows } from './page_rows.mjs';
 
@@ -35,7 +36,7 @@ const require = createRequire(join(deps, 'package.json'));
 const goldenLines = (name) => readFileSync(new URL(`tests/golden/${name}`, repo), 'utf8').split('\n');
 const prompts = goldenLines('prompts.txt');
 // The worked example's international size, for the answers 85 and 75.
-const workedInternational = goldenLines('result.txt')[1] + goldenLines('worked.txt')[0];
+const workedInternational = piece('worked_international');
 
 // The page is served from a copy, which a test may change as a new version would.
 const site = mkdtempSync(join(tmpdir(), 'cupsize-web-'));

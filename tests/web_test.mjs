@@ -25,7 +25,7 @@ import { after, test as nodeTest } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { engine, launch, watch } from './engines.mjs';
 import { serve } from '../tools/serve-web.mjs';
-import { loadCases } from './cases.mjs';
+import { loadCases, piece } from './cases.mjs';
 import { eastAsianWide } from './east_asian_wide.mjs';
 import { rows, shows } from './page_rows.mjs';
 
@@ -53,7 +53,7 @@ const squares = banner[0];
 const [heading, international, inch] = goldenLines('result.txt');
 const sheet = goldenLines('sheet.txt');
 // The worked example's result lines, for the answers 85 and 75.
-const [workedInternational, workedInch] = goldenLines('worked.txt').map((size, k) => [international, inch][k] + size);
+const [workedInternational, workedInch] = [piece('worked_international'), piece('worked_inch')];
 const cellsOf = (line) => /^\|(.*)\|\s*$/.exec(line)?.[1].split('|').map((c) => c.trim());
 const tableRow = sheet.findLast(cellsOf);  // the difference of each cup
 const clearing = '\x1b[H\x1b[2J\x1b[3J';

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # cupsize.exe in a real Windows console: wine inside tmux.
-#   windows_console_test.sh WINE EXE GOLDEN_DIR
+#   windows_console_test.sh WINE EXE PIECES_DIR
 # Checks the banner, the Chinese prompts and U+25A0 on the screen, full-width
 # digits typed at a prompt, clearing with "cls" on "y", Ctrl+C and Ctrl+Z. The
-# expected texts are the golden files (tmux drops trailing blanks, so lines are
-# compared without them).
+# expected texts are the worked example's pieces, as the build's cases_json
+# wrote them to PIECES_DIR (tmux drops trailing blanks, so lines are compared
+# without them).
 set -u
-wine=$1 exe=$2 golden=$3
-line() { sed -n "$2p" "$golden/$1" | sed 's/ *$//'; }
-squares=$(line banner.txt 1) drawing=$(line banner.txt 4) title=$(line banner.txt 11)
-up=$(line prompts.txt 1) down=$(line prompts.txt 2) again=$(line prompts.txt 3)
-international=$(line result.txt 2) inch=$(line result.txt 3)
-cells=$(line sheet.txt 13)
+wine=$1 exe=$2 pieces=$3
+line() { sed -n "$2p" "$pieces/$1" | sed 's/ *$//'; }
+squares=$(line head 1) drawing=$(line head 4) title=$(line head 11) up=$(line head '$')
+down=$(line second 1) again=$(line again 1)
+international=$(line international 1) inch=$(line inch 1)
+cells=$(grep '^|' "$pieces/worked_after" | tail -n 1 | sed 's/ *$//')
 runs=0
 sock=cupsize-test-$$-$runs
 pane=t
