@@ -59,7 +59,7 @@ def check_program(name, artifact, program, work):
     if target["machine"] not in kind or artifact.endswith(".tar.gz") and "static" not in kind:
         fail(f"{artifact}: {program.name} is {kind.strip()}")
     if artifact.endswith(".tar.gz") and not target["runner"]:
-        if subprocess.run(["sh", ROOT / "tests/empty_root_test.sh", program, ROOT / "tests/golden"]).returncode:
+        if subprocess.run(["sh", ROOT / "tests/empty_root_test.sh", program, BUILD / "host/pieces"]).returncode:
             fail(f"the program of {artifact} in an empty root")
     if artifact.endswith(".zip"):
         if subprocess.run([sys.executable, ROOT / "tools/peversion.py", program, lifecycle.VERSION]).returncode:
