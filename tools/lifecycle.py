@@ -293,8 +293,9 @@ def results(build_dir):
 
 
 def record(build_dir, files, before):
-    """Judges each target by its tests (labelled with its name) and writes build_dir/record.json:
-    for a target tested, the hash of its file; for any other, why not. A target is tested when
+    """Judges each target by its tests (labelled with its name, or needing its fixture) and
+    writes build_dir/record.json: for a target tested, the hash of its file; for any other, why
+    not. A target is tested when
     all its tests ran and passed (a test may skip itself, saying why), one of them at least a
     test of its program's dialogue, and its file is unchanged since its tests began. Prints a
     line per target, then how many were tested."""
@@ -302,7 +303,7 @@ def record(build_dir, files, before):
     print(f"{'target':14} {'tests':>5} {'passed':>6} {'skipped':>7} {'time':>8}  outcome")
     entries, skipped_parts = {}, []
     for name, path in files.items():
-        names = [n for n, (labels, _) in found.items() if name in labels]
+        names = [n for n, (labels, required) in found.items() if name in labels or name in required]
         passed = dialogue = 0
         seconds = 0.0
         problems, skips = [], []
