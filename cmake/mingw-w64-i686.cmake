@@ -2,8 +2,5 @@
 set(cupsize_triplet i686-w64-mingw32)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 include(${CMAKE_CURRENT_LIST_DIR}/cross-mingw.cmake)
-
-# The x87 unit at double's 53 bits, as for the i686 Linux program (see
-# i686-linux-gnu.cmake): mingw-w64 starts it at 64 bits unless CRT_fp8.o is
-# linked, which sets 53 as Microsoft's C runtime does.
+# The x87 unit at double's 53 bits, as for the i686 Linux program.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -l:CRT_fp8.o)

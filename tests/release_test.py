@@ -9,15 +9,11 @@ not the one whose tests passed. An artifact whose target was not tested is named
 release lacks, with why.
     tests/release_test.py
 """
-import gzip
-import io
 import json
 import re
 import subprocess
 import sys
-import tarfile
 import tempfile
-import zipfile
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -35,20 +31,6 @@ def fail(why):
 
 def output(*command):
     return subprocess.run([str(word) for word in command], capture_output=True, text=True).stdout
-
-
-def members(artifact):
-    """The files an artifact holds, by their paths in it, and a tar or zip to unpack."""
-    if artifact.name.endswith(".rpm"):
-        dump = [line.split() for line in output("rpm", "-qp", "--dump", artifact).splitlines()]
-        return sorted(f[0][1:] for f in dump if int(f[4], 8) & 0o170000 == 0o100000), None
-    if artifact.name.endswith(".zip"):
-        archive = zipfile.ZipFile(artifact)
-        return sorted(n for n in archive.namelist() if not n.endswith("/")), archive
-    data = subprocess.run(["dpkg-deb", "--fsys-tarfile", artifact], capture_output=True).stdout \
-        if artifact.name.endswith(".deb") else gzip.decompress(artifact.read_bytes())
-    archive = tarfile.open(fileobj=io.BytesIO(data))
-    return sorted(m.name.removeprefix("./") for m in archive.getmembers() if m.isfile()), archive
 
 
 def check_program(name, artifact, program, work):
@@ -79,7 +61,7 @@ def main():
                 print(f"the release lacks {artifact}: {name} is {entry.get('why', 'not tested')}")
             continue
         packed.append(artifact)
-        files, archive = members(BUILD / artifact)
+        files, read = lifecycle.members(BUILD / artifact)
         want = lifecycle.contents(name, folder)
         if files != want:
             fail(f"{artifact} does not hold exactly its files: it lacks {sorted(set(want) - set(files))}, "
@@ -94,8 +76,10 @@ def main():
                 fail(f"{artifact} has no license")
         elif lifecycle.TARGETS[name]["holds"] != "page":
             with tempfile.TemporaryDirectory() as work:
-                archive.extractall(work)
-                check_program(name, artifact, Path(work, lifecycle.program(name, folder)), work)
+                program = Path(work, lifecycle.TARGETS[name]["file"])
+                program.write_bytes(read(lifecycle.program(name, folder)))
+                program.chmod(0o755)
+                check_program(name, artifact, program, work)
             changed = changed or (name if artifact.endswith(".tar.gz") else None)
 
     # make package's check: a program with one byte more is not the tested one.

@@ -1,16 +1,14 @@
 #!/usr/bin/env python3
 """The life of the targets of targets.json, from their Debian packages to the release.
 
-    lifecycle.py deps [--install] NAME...|--all  what targets and checks lack (and, as root
-                                             on Debian, with --install, install it)
+    lifecycle.py deps [--install] NAME...|--all  what targets and checks lack (as root, installed)
     lifecycle.py build [NAME...]             every target, or those named, into build/NAME/
     lifecycle.py test                        ctest in build/host, then the record of what passed
     lifecycle.py package [--like RECORD OUT] every artifact of a recorded target, into build/
-    lifecycle.py libcxx|gcc11|asan|fuzz|tidy|bench|bench-web   the checks beside them
-    lifecycle.py names | table               the targets; the table held to what cannot read it
+    lifecycle.py libcxx|gcc11|asan|fuzz|tidy|bench|bench-web|names|table   the checks, the names
 
-CUPSIZE_REQUIRE (set in CI) makes whatever a target lacks an error; CUPSIZE_INSTALL=no
-installs nothing. doc/HACKING.md ("Making a release") tells the steps.
+CUPSIZE_REQUIRE (set in CI) makes whatever a target lacks an error; CUPSIZE_INSTALL=no installs
+nothing. doc/HACKING.md ("Making a release") tells the steps.
 """
 import concurrent.futures
 import gzip
@@ -49,6 +47,11 @@ def run(*command, **options):
     return subprocess.run([str(word) for word in command], check=True, **options)
 
 
+def output(*command):
+    """What a command prints, whether or not it fails."""
+    return subprocess.run([str(word) for word in command], capture_output=True, text=True).stdout
+
+
 def versioned(text):
     """An artifact's name or folder, with the version where V stands."""
     return re.sub(r"(?<=[_-])V(?=[_./-])", VERSION, text)
@@ -82,23 +85,23 @@ def digest(path):
     path = Path(path)
     if not path.is_dir():
         return hashlib.sha256(path.read_bytes()).hexdigest()
+    names = sorted(str(file.relative_to(path)) for file in path.rglob("*") if file.is_file())
+    return tree_digest((name, (path / name).read_bytes()) for name in names)
+
+
+def tree_digest(files):
     h = hashlib.sha256()
-    for top, dirs, files in os.walk(path):
-        dirs.sort()
-        for name in sorted(files):
-            full = Path(top, name)
-            h.update(str(full.relative_to(path)).encode() + b"\0" + hashlib.sha256(full.read_bytes()).digest())
+    for name, data in files:
+        h.update(name.encode() + b"\0" + hashlib.sha256(data).digest())
     return h.hexdigest()
 
 
 # What the targets need from Debian.
 
 def packages(name):
-    if name in TARGETS:
-        return TARGETS[name]["packages"]
-    if name in TABLE["checks"]:
-        return TABLE["checks"][name]
-    raise Failure(f"no such target or check: {name}")
+    if name not in TARGETS and name not in TABLE["checks"]:
+        raise Failure(f"no such target or check: {name}")
+    return TARGETS[name]["packages"] if name in TARGETS else TABLE["checks"][name]
 
 
 def lacks(name):
@@ -113,8 +116,7 @@ def lacks(name):
         elif not shutil.which("dpkg-query"):
             missing += [] if name == "host" else [item]
         else:
-            status = subprocess.run(["dpkg-query", "-W", "-f=${db:Status-Status}", item.rstrip("?")],
-                                    capture_output=True, text=True).stdout
+            status = output("dpkg-query", "-W", "-f=${db:Status-Status}", item.rstrip("?"))
             missing += [] if status == "installed" else [item]
     return missing
 
@@ -133,9 +135,8 @@ def deps(names, install=INSTALL):
     missing = sorted({package.rstrip("?") for these in report.values() for package in these})
     if not missing:
         return
-    foreign = subprocess.run(["dpkg", "--print-foreign-architectures"], capture_output=True, text=True).stdout \
-        if shutil.which("dpkg") else ""
-    i386 = any(p.endswith(":i386") for p in missing) and "i386" not in foreign.split()
+    foreign = output("dpkg", "--print-foreign-architectures").split()
+    i386 = any(p.endswith(":i386") for p in missing) and "i386" not in foreign
     if install and os.geteuid() == 0 and shutil.which("apt-get"):
         print("installing:", " ".join(missing), flush=True)
         env = {**os.environ, "DEBIAN_FRONTEND": "noninteractive"}
@@ -260,9 +261,8 @@ def build(names):
 
 def tests(build_dir):
     """{name: (labels, fixtures required)} of every test of the build."""
-    listing = run("ctest", "--test-dir", build_dir, "--show-only=json-v1", capture_output=True, text=True).stdout
     found = {}
-    for test in json.loads(listing)["tests"]:
+    for test in json.loads(output("ctest", "--test-dir", build_dir, "--show-only=json-v1"))["tests"]:
         props = {p["name"]: p["value"] for p in test.get("properties", [])}
         found[test["name"]] = (props.get("LABELS", []), props.get("FIXTURES_REQUIRED", []))
     return found
@@ -393,35 +393,31 @@ def zipped(out, top, folder, when):
             archive.writestr(info, path.read_bytes(), compresslevel=9)
 
 
-def inside(artifact, path):
-    """The bytes of the file at path inside an artifact, or its folder at path unpacked into a
-    temporary folder (a Path)."""
+def members(artifact):
+    """The files an artifact holds, by their paths in it, and a function that reads one (none for
+    an rpm, whose files rpm lists with their SHA-256)."""
     if artifact.name.endswith(".rpm"):
-        return artifact  # rpm lists each file's SHA-256 itself: see held()
+        dump = [line.split() for line in output("rpm", "-qp", "--dump", artifact).splitlines()]
+        return sorted(f[0][1:] for f in dump if int(f[4], 8) & 0o170000 == 0o100000), None
     if artifact.name.endswith(".zip"):
-        with zipfile.ZipFile(artifact) as archive:
-            if path and not path.endswith("/"):
-                return archive.read(path)
-            where = Path(tempfile.mkdtemp())
-            archive.extractall(where)
-            return where / path
+        archive = zipfile.ZipFile(artifact)
+        return sorted(n for n in archive.namelist() if not n.endswith("/")), archive.read
     data = run("dpkg-deb", "--fsys-tarfile", artifact, capture_output=True).stdout \
         if artifact.name.endswith(".deb") else gzip.decompress(artifact.read_bytes())
-    with tarfile.open(fileobj=io.BytesIO(data)) as archive:
-        return archive.extractfile(("./" if artifact.name.endswith(".deb") else "") + path).read()
+    archive = tarfile.open(fileobj=io.BytesIO(data))
+    files = {m.name.removeprefix("./"): m for m in archive.getmembers() if m.isfile()}
+    return sorted(files), lambda name: archive.extractfile(files[name]).read()
 
 
 def held(artifact, path):
     """The SHA-256 of what an artifact holds at path (the program, or the page's folder)."""
     if artifact.name.endswith(".rpm"):
-        dump = run("rpm", "-qp", "--dump", artifact, capture_output=True, text=True).stdout.splitlines()
+        dump = output("rpm", "-qp", "--dump", artifact).splitlines()
         return next((line.split()[3] for line in dump if line.split()[0] == "/" + path), "")
-    got = inside(artifact, path)
-    if isinstance(got, Path):
-        value = digest(got)
-        shutil.rmtree(got.parent if path else got)
-        return value
-    return hashlib.sha256(got).hexdigest()
+    names, read = members(artifact)
+    if path in names:
+        return hashlib.sha256(read(path)).hexdigest()
+    return tree_digest((name.removeprefix(path), read(name)) for name in names if name.startswith(path))
 
 
 def buildinfo(out, names, when):
@@ -599,11 +595,10 @@ def table():
         wrong += [f"{name}: no toolchain cmake/{t}" for t in rest if not (ROOT / "cmake" / t).is_file()]
     readme = (ROOT / "README.md").read_text(encoding="utf-8")
     downloads = readme.split("\n## Download\n", 1)[-1].split("\n## ", 1)[0]
-    have = [line for line in downloads.splitlines() if line.startswith("| `")]
-    want = [f"| `{versioned(s['artifact'])}` | {s['for']} |" for t in TARGETS.values() for s in t["ships"]]
+    have = re.findall(r"^\| `([^`]+)` \|", downloads, re.M)
+    want = [artifact for _, artifact, _ in artifacts()]
     if have != want:
-        wrong.append("README.md's download table is not the one targets.json gives:\n  README:      " +
-                     "\n  README:      ".join(have) + "\n  targets.json: " + "\n  targets.json: ".join(want))
+        wrong.append(f"README.md's download table lists {have}, where targets.json ships {want}")
     wrong += [f"README.md names version {v}, not {VERSION}: {n}" for n, v in
               re.findall(r"(cupsize[_-]([0-9]+\.[0-9]+\.[0-9]+))", readme) if v != VERSION]
     print("\n".join(wrong) or "targets.json, CMakePresets.json, cmake/ and README.md agree")
