@@ -42,7 +42,7 @@ function(cupsize_windows_tests name)
 
   if(x87 IN_LIST cupsize_${name}_tests)
     # Its x87 unit set to double's precision at start: CRT_fp8.o (see
-    # cmake/mingw-w64-i686.cmake) calls msvcrt's _fpreset for that.
+    # cmake/cross.cmake) calls msvcrt's _fpreset for that.
     cupsize_target_test(${name} ${name}_x87_at_double_precision COMMAND sh -c
       "'${OBJDUMP}' -p '${exe}' | grep -Eq '[[:space:]]_fpreset$'")
   endif()

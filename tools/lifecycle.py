@@ -185,7 +185,8 @@ def build_one(name, left_out=None):
     if preset == "page":
         configure = ["--preset", "page", "-B", out, f"-DCUPSIZE_PAGE_OF={file_of(rest[0])}"]
     else:
-        configure = ["--preset", preset, "-B", out] + (["--toolchain", ROOT / "cmake" / rest[0]] if rest else [])
+        cross = ["--toolchain", ROOT / "cmake/cross.cmake", f"-DCUPSIZE_TRIPLET={rest[0]}"] if rest else []
+        configure = ["--preset", preset, "-B", out, *cross]
     if name == "host" and left_out is not None:
         configure.append("-DCUPSIZE_LEFT_OUT=" + ";".join(f"{n}={why}" for n, why in left_out.items()))
     log = ""
@@ -582,7 +583,7 @@ def bench_web():
 
 
 def table():
-    """The table agrees with the files that cannot read it: the presets, the toolchains, and the
+    """The table agrees with the files that cannot read it: the presets, and the
     README's download table and file names (which carry project()'s version)."""
     presets = {p["name"] for p in json.loads((ROOT / "CMakePresets.json").read_text())["configurePresets"]}
     wrong = []
@@ -592,7 +593,6 @@ def table():
             wrong += [] if rest[0] in TARGETS else [f"{name}: no target {rest[0]} to make its page from"]
             continue
         wrong += [] if preset in presets else [f"{name}: CMakePresets.json has no preset {preset}"]
-        wrong += [f"{name}: no toolchain cmake/{t}" for t in rest if not (ROOT / "cmake" / t).is_file()]
     readme = (ROOT / "README.md").read_text(encoding="utf-8")
     downloads = readme.split("\n## Download\n", 1)[-1].split("\n## ", 1)[0]
     have = re.findall(r"^\| `([^`]+)` \|", downloads, re.M)
@@ -601,7 +601,7 @@ def table():
         wrong.append(f"README.md's download table lists {have}, where targets.json ships {want}")
     wrong += [f"README.md names version {v}, not {VERSION}: {n}" for n, v in
               re.findall(r"(cupsize[_-]([0-9]+\.[0-9]+\.[0-9]+))", readme) if v != VERSION]
-    print("\n".join(wrong) or "targets.json, CMakePresets.json, cmake/ and README.md agree")
+    print("\n".join(wrong) or "targets.json, CMakePresets.json and README.md agree")
     return 1 if wrong else 0
 
 
