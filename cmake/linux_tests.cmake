@@ -1,10 +1,6 @@
-# A static Linux program, run as it is or under its runner, qemu's user mode:
-# every dialogue test (the transcript table over pipes, the pace of input and
-# output, closed input and output, the pseudo-terminal) and answers of ten
-# million digits, that it is statically linked and that it runs in an empty
-# root (where this user may chroot); with units, the unit tests built for
-# it, under the same runner (for 32-bit x86, whose floating point is the
-# x87's). Skipped where the runner is missing, unless CUPSIZE_REQUIRE is set.
+# A static Linux program, as it is or under qemu's user mode: every dialogue
+# test and answers of ten million digits, that it is static, and that it runs
+# in an empty root; with units, its unit tests under the same runner.
 include_guard(GLOBAL)
 find_program(FILE_COMMAND file)
 
@@ -29,8 +25,8 @@ function(cupsize_linux_tests name)
   endif()
   cupsize_target(${name} ${program})
 
-  # Every dialogue test, and of the resource tests the one about the program
-  # (the memory one would measure qemu).
+  # Of the resource tests the one about the program (the memory one would
+  # measure qemu).
   set(transcripts dialogue_tests)
   set(huge_answers resource_tests --gtest_filter=DialogueLimits.HugeAnswersAreReadWhole)
   foreach(part transcripts huge_answers)

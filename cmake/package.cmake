@@ -1,19 +1,13 @@
-# Installing and packaging: what each artifact holds is the table's (holds
-# in targets.json), each file from where it names: the program, a file of
-# this build (the manual pages and the changelog), or of the source. Every
-# package carries the license and takes its version from project(VERSION).
-# tools/lifecycle.py packs them all, from the files whose tests passed.
-
-# The maintainer named in the packages and the changelog: example.org is a
-# placeholder, to be set to a real address for a release.
+# What each artifact holds is the table's (holds in targets.json): the
+# program, a file of this build (man/) or of the source. tools/lifecycle.py
+# packs them, from the files whose tests passed. The maintainer's address is
+# a placeholder, to be set for a release.
 set(CUPSIZE_MAINTAINER "cupsize developers <cupsize@example.org>"
     CACHE STRING "Maintainer named in the packages")
 
 if(NOT WIN32)
-  # The manual pages, English and Chinese, and the changelog, with the
-  # version and the source's date filled in (cmake/dated.cmake, run at every
-  # build, so that a new commit dates them anew), and gzipped as Debian wants
-  # them (man reads them either way).
+  # The manual pages and the changelog, dated at every build (a new commit
+  # dates them anew) and gzipped as Debian wants them.
   set(man ${CMAKE_BINARY_DIR}/man)
   set(dated ${man}/cupsize.1 ${man}/zh_CN/cupsize.1 ${man}/changelog)
   add_custom_target(dated
@@ -53,8 +47,7 @@ foreach(i RANGE 1 ${count})
   endif()
 endforeach()
 
-# The .deb and .rpm of the Linux build, by CPack; tools/lifecycle.py packs
-# the tarballs and zips itself, from `cmake --install`.
+# The .deb and .rpm by CPack; tools/lifecycle.py packs the tarballs and zips.
 if(WIN32 OR CUPSIZE_PORTABLE)
   return()
 endif()
@@ -66,10 +59,7 @@ set(CPACK_PACKAGE_CONTACT "${CUPSIZE_MAINTAINER}")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_FILE_NAME_SEPARATOR "_")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# The program is stripped when it is linked (CUPSIZE_STRIP), so that what
-# the packages hold is the file whose tests passed.
-set(CPACK_STRIP_FILES OFF)
-# The staged files take one time and plain modes before they are packed.
+set(CPACK_STRIP_FILES OFF)  # stripped at the link (CUPSIZE_STRIP), as tested
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/normalise.cmake)
 string(CONCAT cupsize_description
   "You type the bust girth and the under-bust girth in centimetres; it answers\n"
@@ -80,15 +70,12 @@ string(CONCAT cupsize_description
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CUPSIZE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${cupsize_description}")
 
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
-set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP "Applications/Productivity")
-set(CPACK_RPM_PACKAGE_SUMMARY "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${cupsize_description}")
 set(CPACK_RPM_PACKAGE_URL "")
 # rpmbuild would strip the program again after installing it, and so change

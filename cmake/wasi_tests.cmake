@@ -1,7 +1,4 @@
-# A WebAssembly program (WASI preview 1) run under node: every dialogue test
-# (the transcript table over pipes, the pace of input and output, closed
-# input and output, the pseudo-terminal). Skipped where the toolchain or node
-# is missing, unless CUPSIZE_REQUIRE is set.
+# A WebAssembly program (WASI preview 1) under node: every dialogue test.
 include_guard(GLOBAL)
 find_program(NODE node)
 include(cmake/find_wasi.cmake)

@@ -1,12 +1,8 @@
-# The page's own modules under node's test runner (node alone); then the web
-# page (make web builds it into build/web/page from the program of the target
-# its row names, build/wasi/cupsize.wasm) in a real browser of each engine
-# (tests/engines.mjs): its runner, Chromium, then Firefox ESR and WebKitGTK
-# (its WebKitWebDriver, under an Xvfb the test starts): the pipe transcript
-# table typed into the page and the rest of tests/web_test.mjs, and installed
-# and offline, tests/web_offline_test.mjs. Skipped where the tools or the
-# program's tests are missing, and an engine where its browser is missing,
-# unless CUPSIZE_REQUIRE is set.
+# The page's own modules under node's test runner; then the page in a real
+# browser of each engine (tests/engines.mjs): Chromium, its runner, Firefox
+# ESR and WebKitGTK (WebKitWebDriver, under Xvfb): the transcript table typed
+# into it and the rest of tests/web_test.mjs, and installed and offline,
+# tests/web_offline_test.mjs.
 include_guard(GLOBAL)
 find_program(NODE node)
 find_program(NPM npm)
@@ -32,12 +28,10 @@ function(cupsize_web_tests name)
   set(web_dir ${CUPSIZE_BUILDS}/${name}/${cupsize_${name}_file})
   cupsize_target(${name} ${web_dir})
 
-  # The page test in parts that run side by side: the transcript table (this
-  # build's cases.json) typed on a desktop, the same on a phone, and the rest;
-  # then offline. In Chromium as web_page_<part> and web_offline; in the
-  # other engines, whose browsers take longer to start, as web_<engine> (the
-  # desktop's table and the rest) and web_<engine>_offline, without the
-  # phone's table, whose view the rest checks at each width.
+  # In parts that run side by side: in Chromium, the transcript table typed
+  # on a desktop, on a phone, and the rest, then offline; in the engines
+  # slower to start, the desktop's table and the rest in one, then offline
+  # (the rest checks the phone's view at each width).
   set(web_env "CUPSIZE_WEB_DEPS=${CUPSIZE_BUILDS}/web-deps;CHROMIUM=${BROWSER_${name}}")
   set(web_env "${web_env};FIREFOX=${FIREFOX};WEBKIT_WEBDRIVER=${WEBKIT_WEBDRIVER};XVFB=${XVFB}")
   set(web_env "${web_env};CUPSIZE_CASES=${CMAKE_BINARY_DIR}/cases.json")

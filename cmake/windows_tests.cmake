@@ -1,11 +1,7 @@
-# A Windows program, tested under its runner, wine64 or wine (the 32-bit
-# side): the dialogue tests over pipes (the transcript table, the pace of
-# input and output, closed input and output) and answers of ten million
-# digits, a real console inside tmux, and that the program needs no DLL but
-# the system's (KERNEL32.dll and msvcrt.dll) and none of a list of KERNEL32
-# functions of Windows 8 and later among its imports; with
-# x87, that its x87 unit is set to double's precision at start. Skipped
-# where wine or tmux is missing, unless CUPSIZE_REQUIRE is set.
+# A Windows program under wine64 or wine (the 32-bit side): the dialogue
+# tests over pipes and answers of ten million digits, a real console inside
+# tmux, and its imports (tests/windows_imports_test.sh); with x87, that its
+# x87 unit is set to double's precision at start.
 include_guard(GLOBAL)
 find_program(WINE64 wine64 PATHS /usr/lib/wine)
 find_program(WINESERVER wineserver PATHS /usr/lib/wine)
@@ -24,10 +20,9 @@ function(cupsize_windows_tests name)
   endif()
   cupsize_target(${name} ${exe})
 
-  # One wineserver for all the tests: a server that ends between two quick runs
-  # of wine can take the next one down with it ("recvmsg: Connection reset").
-  # The server and the services that wineboot starts outlive the test, so they
-  # get none of its output pipes, which ctest would wait on.
+  # One wineserver for all the tests: one that ends between two quick runs of
+  # wine can take the next down with it ("recvmsg: Connection reset"). It and
+  # wineboot's services outlive the test, so they get none of its pipes.
   if(NOT TEST wine_prefix)
     add_test(NAME wine_prefix COMMAND sh -c
       "mkdir -p \"$WINEPREFIX\" && { '${WINESERVER}' -k 2> /dev/null; true; } && '${WINESERVER}' -p < /dev/null > /dev/null 2>&1 &&
@@ -41,8 +36,7 @@ function(cupsize_windows_tests name)
     COMMAND sh ${CMAKE_SOURCE_DIR}/tests/windows_imports_test.sh ${OBJDUMP} ${exe})
 
   if(x87 IN_LIST cupsize_${name}_tests)
-    # Its x87 unit set to double's precision at start: CRT_fp8.o (see
-    # cmake/cross.cmake) calls msvcrt's _fpreset for that.
+    # CRT_fp8.o (cmake/cross.cmake) calls msvcrt's _fpreset at start.
     cupsize_target_test(${name} ${name}_x87_at_double_precision COMMAND sh -c
       "'${OBJDUMP}' -p '${exe}' | grep -Eq '[[:space:]]_fpreset$'")
   endif()
@@ -57,9 +51,8 @@ function(cupsize_windows_tests name)
     return()
   endif()
 
-  # Every dialogue test but the pseudo-terminal's, which is a POSIX
-  # terminal (the console's are the tmux test's), and of the resource tests
-  # the one about the program (the memory one would measure wine).
+  # Every dialogue test but the POSIX pseudo-terminal's, and of the resource
+  # tests the one about the program (the memory one would measure wine).
   set(transcripts dialogue_tests --gtest_filter=-Terminal.*)
   set(huge_answers resource_tests --gtest_filter=DialogueLimits.HugeAnswersAreReadWhole)
   foreach(part transcripts huge_answers)

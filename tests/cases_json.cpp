@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr const char* pieces[] = {"head",        "second",      "again",
-                                  "international", "inch",      "worked_international",
-                                  "worked_inch", "worked_after", "worked"};
+constexpr const char* pieces[] = {"head",          "second",       "again",
+                                  "international", "inch",         "worked_international",
+                                  "worked_inch",   "worked_after", "worked"};
 
 // bytes as a JSON string, one character a byte.
 std::string quoted(const std::string& bytes) {

@@ -50,7 +50,7 @@ const prompts = goldenLines('prompts.txt');
 // The banner: a drawing, which has no words, then the title bar.
 const banner = goldenLines('banner.txt');
 const squares = banner[0];
-const [heading, international, inch] = goldenLines('result.txt');
+const [heading, international] = goldenLines('result.txt');
 const sheet = goldenLines('sheet.txt');
 // The worked example's result lines, for the answers 85 and 75.
 const [workedInternational, workedInch] = [piece('worked_international'), piece('worked_inch')];

@@ -425,16 +425,14 @@ def buildinfo(out, names, when):
     """What the artifacts were built with, after the manner of Debian's .buildinfo."""
     os_release = dict(re.findall(r'^(\w+)="?(.*?)"?$', Path("/etc/os-release").read_text(), re.M))
     # dpkg-query fails when a name matches no package (node installed by hand, say).
-    tools = subprocess.run(["dpkg-query", "-W", "-f=${db:Status-Abbrev} ${Package} (= ${Version})\n",
-                            "g++-[0-9]*", "g++-mingw-w64-*", "binutils", "binutils-*-*", "libc6-dev*",
-                            "libstdc++-*-dev*", "mingw-w64-*-dev", "clang-[0-9]*", "lld-[0-9]*", "llvm-[0-9]*",
-                            "libc++*-dev-wasm32", "libclang-rt-*-dev-wasm32", "wasi-libc", "binaryen", "librsvg2-*",
-                            "nodejs", "cmake", "ninja-build", "rpm", "dpkg", "tar", "gzip", "python3", "zlib1g"],
-                           capture_output=True, text=True).stdout
+    tools = output("dpkg-query", "-W", "-f=${db:Status-Abbrev} ${Package} (= ${Version})\n",
+                   "g++-[0-9]*", "g++-mingw-w64-*", "binutils", "binutils-*-*", "libc6-dev*", "libstdc++-*-dev*",
+                   "mingw-w64-*-dev", "clang-[0-9]*", "lld-[0-9]*", "llvm-[0-9]*", "libc++*-dev-wasm32",
+                   "libclang-rt-*-dev-wasm32", "wasi-libc", "binaryen", "librsvg2-*", "nodejs", "cmake",
+                   "ninja-build", "rpm", "dpkg", "tar", "gzip", "python3", "zlib1g")
     tools = sorted({line[3:].strip() for line in tools.splitlines() if line.startswith("ii ")})
-    commit = subprocess.run(["git", "-C", ROOT, "rev-parse", "HEAD"], capture_output=True, text=True).stdout.strip()
-    node = subprocess.run(["node", "--version"], capture_output=True, text=True).stdout.strip()
-    arch = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True).stdout.strip()
+    commit, node, arch = (output(*c).strip() for c in (["git", "-C", ROOT, "rev-parse", "HEAD"], ["node", "--version"],
+                                                       ["dpkg", "--print-architecture"]))
     lock = hashlib.sha256((ROOT / "web/package-lock.json").read_bytes()).hexdigest()
     lines = ["Format: 1.0", "Source: cupsize", f"Version: {VERSION}", f"Commit: {commit or 'unknown'}",
              f"Source-Date-Epoch: {when}",
@@ -532,8 +530,7 @@ def tidy():
     """clang-tidy over every source the Linux build compiles, and over the Windows terminal as
     mingw-w64 compiles it, with mingw's own C++ headers; then ESLint."""
     deps(["tidy"])
-    listed = run("git", "ls-files", "src/*.cpp", "tests/*.cpp", "fuzz/*.cpp", cwd=ROOT, capture_output=True,
-                 text=True).stdout.split()
+    listed = output("git", "-C", ROOT, "ls-files", "src/*.cpp", "tests/*.cpp", "fuzz/*.cpp").split()
     flags = ["--quiet", "--extra-arg=-Wno-unknown-warning-option"]
     linux = [f for f in listed if "windows" not in f]
     jobs = [subprocess.Popen(["clang-tidy", "-p", "build/host", *flags, f"--extra-arg=-I{ROOT}/tests",
