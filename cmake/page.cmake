@@ -1,8 +1,7 @@
-# The web page, in page/ of this build, from the WebAssembly program
-# CUPSIZE_PAGE_OF: the program made able to wait for input (binaryen's
-# Asyncify, around fd_read) and optimised for size, then bundled by
-# web/build.mjs with the npm packages that tools/lifecycle.py installs from
-# the lock file into build/web-deps. Its files are the table's (holds, page).
+# The web page, in page/, from the WebAssembly program CUPSIZE_PAGE_OF made
+# able to wait for input (binaryen's Asyncify, around fd_read), then bundled
+# by web/build.mjs with the npm packages in build/web-deps. Its files are the
+# table's (holds, page).
 find_program(WASM_OPT wasm-opt REQUIRED)
 find_program(NODE node REQUIRED)
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
@@ -11,11 +10,9 @@ cupsize_json(files holds page)
 list(TRANSFORM files PREPEND ${CMAKE_BINARY_DIR}/page/)
 file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
 list(FILTER sources EXCLUDE REGEX "/web/node_modules/")
-# Asyncify assumes no indirect call (through a function pointer) is on the
-# stack when the program waits for input, which holds here: main reaches
-# fd_read by direct calls alone. Leaving out the instrumentation of indirect
-# calls takes 15% off the module. A page built before is replaced whole, so
-# that no file of it is left over.
+# No indirect call is on the stack when the program waits for input (main
+# reaches fd_read by direct calls alone), so Asyncify leaves them out, 15% of
+# the module. A page built before is replaced whole.
 add_custom_command(OUTPUT ${files}
   COMMAND ${CMAKE_COMMAND} -E rm -rf page
   COMMAND ${WASM_OPT} --strip-debug --strip-producers --asyncify
