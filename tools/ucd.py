@@ -28,24 +28,19 @@ TABLE = ROOT / "src" / "console" / "text" / "ucd_tables.h"
 WIDE = ROOT / "tests" / "east_asian_wide.mjs"
 
 
+def first_version(path, pattern):
+    """The Unicode version that a file's first line names, if any."""
+    m = re.search(pattern, path.read_text(encoding="utf-8").split("\n", 1)[0]) if path.exists() else None
+    return m and m.group(1)
+
+
 def version(ucd):
     # UnicodeData.txt carries no version; its sibling files name it in their first line.
     for name in ("DerivedAge.txt", "PropList.txt"):
-        path = ucd / name
-        if path.exists():
-            m = re.match(r"# \w+-(\d+\.\d+\.\d+)\.txt", path.read_text(encoding="utf-8"))
-            if m:
-                return m.group(1)
+        found = first_version(ucd / name, r"^# \w+-(\d+\.\d+\.\d+)\.txt")
+        if found:
+            return found
     sys.exit(f"no Unicode version found beside {ucd / 'UnicodeData.txt'}")
-
-
-def made_from(path):
-    """The Unicode version a committed table names in its first line, if any."""
-    if path.exists():
-        m = re.search(r"Database (\d+\.\d+\.\d+)\.", path.read_text(encoding="utf-8").split("\n", 1)[0])
-        if m:
-            return m.group(1)
-    return None
 
 
 def records(ucd):
@@ -148,7 +143,7 @@ def main():
         return skip
     ver = version(args.ucd)
     if args.check:
-        other = {made_from(path) for path in (TABLE, WIDE)} - {ver, None}
+        other = {first_version(path, r"Database (\d+\.\d+\.\d+)\.") for path in (TABLE, WIDE)} - {ver, None}
         if other:
             print(f"skipped: the tables are made from Unicode {', '.join(sorted(other))}, and "
                   f"{args.ucd} holds Unicode {ver}: not compared. To make them from this one: "
