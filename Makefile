@@ -5,7 +5,7 @@
 SHELL := bash
 export CUPSIZE_INSTALL FUZZ_SECONDS BENCH_BOUNDS BENCH_RUNS BENCH_MIN_TIME BENCH_WEB_LOADS
 LIFE = $(if $(shell command -v python3),,$(if $(filter no,$(CUPSIZE_INSTALL)),,apt-get update -qq && apt-get install -y -qq python3 &&)) python3 tools/lifecycle.py
-TARGETS := $(shell python3 tools/lifecycle.py names 2> /dev/null)
+TARGETS := $(sort web $(shell python3 tools/lifecycle.py names 2> /dev/null))
 CHECKS := deps libcxx gcc11 asan fuzz tidy package bench bench-web
 .PHONY: all build run test clean $(TARGETS) $(CHECKS)
 
@@ -14,6 +14,8 @@ run:; cmake --preset run && cmake --build build/run --target cupsize && ./build/
 build:; $(LIFE) build
 test: build; $(LIFE) test
 $(TARGETS):; $(LIFE) build $@
+# A target's name, where no python3 lists them yet.
+.DEFAULT:; $(LIFE) build $@
 deps:; $(LIFE) deps --install --all
 tidy bench: build; $(LIFE) $@
 bench-web: web; $(LIFE) $@
