@@ -145,19 +145,18 @@ TEST(DialogueLimits, UnreadableInputIsTheEndOfInput) {
 }
 
 // What the program says on standard error when its output cannot be
-// written, in one line: its name, what failed and the system's reason. A
-// POSIX program gives the reason as this system does; a Windows one in the
-// words of its own system.
+// written, in one line: its name, what failed and the system's reason, which
+// the program built here gives as this system does.
 void expect_complaint(const std::string& err, int error, const std::string& row) {
   const std::string said = lf(err);
   const std::string start = "cupsize: " + golden("unwritable.txt") + ": ";
   EXPECT_EQ(said.substr(0, start.size()), start) << row << ": " << said;
   const std::string reason = said.substr(std::min(start.size(), said.size()));
-  if (std::getenv("CUPSIZE_CRLF")) {
+  if (command() == std::vector<std::string>{CUPSIZE_BIN}) {
+    EXPECT_EQ(reason, std::string(std::strerror(error)) + "\n") << row;
+  } else {
     EXPECT_GT(reason.size(), 1u) << row;
     EXPECT_EQ(reason.find('\n'), reason.size() - 1) << row << ": " << said;
-  } else {
-    EXPECT_EQ(reason, std::string(std::strerror(error)) + "\n") << row;
   }
 }
 

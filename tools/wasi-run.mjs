@@ -1,7 +1,6 @@
 #!/usr/bin/env node
-// Runs cupsize.wasm under Node's WASI (preview 1), with the environment,
-// standard input, standard output and the exit status passed straight
-// through:
+// Runs cupsize.wasm under Node's WASI (preview 1), with standard input,
+// standard output and the exit status passed straight through:
 //   node tools/wasi-run.mjs build/wasi/cupsize.wasm
 import { fstatSync, openSync, readFileSync, readlinkSync } from 'node:fs';
 
@@ -44,7 +43,7 @@ function fresh(fd, path, flags) {
 const wasi = new WASI({
   version: 'preview1',
   args: ['cupsize'],
-  env: process.env,
+  env: {},
   stdin: fresh(0, '/dev/stdin', 'r'),
   stdout: fresh(1, '/dev/stdout', 'w'),
   returnOnExit: true,

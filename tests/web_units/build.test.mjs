@@ -22,9 +22,9 @@ test('a program that imports what the page cannot give stops the build, which na
   const wasm = join(dir, 'cupsize.wasm');
   try {
     const cases = [
-      [['fd_write', 'random_get', 'environ_get'], `${wasm} imports wasi_snapshot_preview1.random_get, which the page's WASI host (src/wasi.js) lacks`],
+      [['fd_write', 'random_get', 'environ_get'], `${wasm} imports wasi_snapshot_preview1.random_get, wasi_snapshot_preview1.environ_get, which the page's WASI host (src/wasi.js) lacks`],
       // The host's own imports pass, and the build goes on to what it lacks next.
-      [['fd_write', 'environ_sizes_get', 'environ_get'], `esbuild is not in ${join(dir, 'node_modules')} (tools/lifecycle.py installs it there)`],
+      [['fd_write', 'fd_fdstat_get', 'proc_exit'], `esbuild is not in ${join(dir, 'node_modules')} (tools/lifecycle.py installs it there)`],
     ];
     for (const [names, why] of cases) {
       writeFileSync(wasm, importing(names));

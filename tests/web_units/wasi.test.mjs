@@ -1,5 +1,5 @@
-// The page's WASI host (web/src/wasi.js): the answers of its eight imports,
-// in a real WebAssembly memory.
+// The page's WASI host (web/src/wasi.js): the answers of its six imports, in
+// a real WebAssembly memory.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { wasi, Exit } from '../../web/src/wasi.js';
@@ -136,16 +136,4 @@ test('fd_seek, fd_close and proc_exit', () => {
   for (const code of [0, 1, 130]) {
     assert.throws(() => h.proc_exit(code), (e) => e instanceof Exit && e.code === code, `exit ${code}`);
   }
-});
-
-// No variable at all, TERM among them: the program takes the page's screen
-// for a terminal that clears.
-test('environ_sizes_get and environ_get: an empty environment', () => {
-  const { h, view } = host();
-  new Uint8Array(view().buffer).fill(0xff, 256, 264);
-  assert.equal(h.environ_sizes_get(256, 260), 0);
-  assert.deepEqual([view().getUint32(256, true), view().getUint32(260, true)], [0, 0], 'no variable, no bytes');
-  new Uint8Array(view().buffer).fill(0xff, 512, 520);
-  assert.equal(h.environ_get(512, 516), 0);
-  assert.ok(new Uint8Array(view().buffer, 512, 8).every((b) => b === 0xff), 'nothing written');
 });

@@ -1,9 +1,7 @@
-// A WASI (preview 1) host of just the eight imports that cupsize.wasm makes:
-// fd_read, fd_write, fd_fdstat_get, fd_seek, fd_close, proc_exit, and
-// environ_sizes_get and environ_get, for an environment that is empty. The
+// A WASI (preview 1) host of just the six imports that cupsize.wasm makes:
+// fd_read, fd_write, fd_fdstat_get, fd_seek, fd_close and proc_exit. The
 // standard streams are a terminal: a character device without seek or tell,
-// so that isatty holds and, with no TERM to say the terminal is dumb, the
-// program clears the screen as on a terminal.
+// so that isatty holds and the program clears the screen as on a terminal.
 // fd_read is asynchronous; the module is run through Asyncify, which suspends
 // it while a line is awaited.
 
@@ -78,15 +76,6 @@ export function wasi({ memory, read, write }) {
     },
     proc_exit(code) {
       throw new Exit(code);
-    },
-    environ_sizes_get(count, size) {
-      const v = view();
-      v.setUint32(count, 0, true);
-      v.setUint32(size, 0, true);
-      return 0;
-    },
-    environ_get() {
-      return 0;
     },
   };
 }

@@ -90,13 +90,26 @@ bool platform::show(std::string_view text) {
   return false;
 }
 
+// The WebAssembly program's one host is the page, whose output never fails
+// and whose terminal always clears: it carries neither the C library's table
+// of reasons (the number says why) nor the environment, which would weigh on
+// the page's first visit.
 void platform::complain(std::string_view text) {
-  (void)put(STDERR_FILENO, std::string(text) + ": " + std::strerror(failure) + "\n");
+#ifdef __wasi__
+  const std::string why = "error " + std::to_string(failure);
+#else
+  const std::string why = std::strerror(failure);
+#endif
+  (void)put(STDERR_FILENO, std::string(text) + ": " + why + "\n");
 }
 
 bool platform::output_is_terminal() {
+#ifdef __wasi__
+  return ::isatty(STDOUT_FILENO) != 0;
+#else
   const char* kind = std::getenv("TERM");
   return ::isatty(STDOUT_FILENO) != 0 && !(kind && std::string_view(kind) == "dumb");
+#endif
 }
 
 // Cursor home, erase the screen, erase the scroll-back.
