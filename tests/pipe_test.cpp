@@ -221,7 +221,7 @@ TEST(DialogueLimits, AWriteCutShortIsWrittenOnOrFails) {
   const std::string got = drain(file);
   unlink(path);
   std::string whole = worked;
-  if (std::getenv("CUPSIZE_CRLF")) {
+  if (windows) {
     whole.clear();
     for (const char c : worked) whole += c == '\n' ? std::string("\r\n") : std::string(1, c);
   }

@@ -104,12 +104,12 @@ void platform::complain(std::string_view text) {
 }
 
 bool platform::output_is_terminal() {
-#ifdef __wasi__
-  return ::isatty(STDOUT_FILENO) != 0;
-#else
+  if (::isatty(STDOUT_FILENO) == 0) return false;
+#ifndef __wasi__
   const char* kind = std::getenv("TERM");
-  return ::isatty(STDOUT_FILENO) != 0 && !(kind && std::string_view(kind) == "dumb");
+  if (kind && std::string_view(kind) == "dumb") return false;
 #endif
+  return true;
 }
 
 // Cursor home, erase the screen, erase the scroll-back.
