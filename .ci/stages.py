@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""CI: install what a fresh machine lacks, then run the stages by name. Every stage runs, even
-after one fails, unless it needs one that failed; at the end a line per stage tells its result
-and time, and any failure fails the run."""
+"""CI: what a fresh machine lacks, installed, then the stages by name. Every stage runs, even after
+one fails, unless it needs one that failed; a line per stage tells its result and time at the end,
+and any failure fails the run."""
 import os
 import subprocess
 import sys
@@ -44,13 +44,12 @@ if subprocess.run([sys.executable, "tools/lifecycle.py", "deps", "--install", "-
     sys.exit(1)
 results, start = {}, time.monotonic()
 for name, needs, command in STAGES:
-    if needs and results[needs][0] != "passed":
-        results[name] = (f"not run: needs {needs}", 0)
-        continue
-    print(f"\n=== stage {name}: {command}", flush=True)
-    began = time.monotonic()
-    status = subprocess.run(["bash", "-c", command], stdin=subprocess.DEVNULL).returncode
-    results[name] = ("passed" if status == 0 else f"FAILED ({status})", round(time.monotonic() - began))
+    began, status = time.monotonic(), None
+    if not needs or results[needs][0] == "passed":
+        print(f"\n=== stage {name}: {command}", flush=True)
+        status = subprocess.run(["bash", "-c", command], stdin=subprocess.DEVNULL).returncode
+    result = f"not run: needs {needs}" if status is None else "passed" if status == 0 else f"FAILED ({status})"
+    results[name] = (result, round(time.monotonic() - began))
 print("\n=== stages")
 for name, (result, seconds) in results.items():
     print(f"{name:8} {seconds:6}s  {result}")

@@ -4,26 +4,13 @@
 include_guard(GLOBAL)
 find_program(FILE_COMMAND file)
 
-function(cupsize_linux_tests name)
-  set(program ${CUPSIZE_BUILDS}/${name}/${cupsize_${name}_file})
-  set(qemu ${cupsize_${name}_runner})
+function(cupsize_linux_tests name program)
   set(run "")
-  set(static_runner "")
-  if(qemu)
-    # The runner of the transcripts, and a static one to take into the empty root.
-    find_program(QEMU_${name} NAMES ${qemu} ${qemu}-static)
-    find_program(QEMU_STATIC_${name} NAMES ${qemu}-static)
-    if(NOT QEMU_${name})
-      cupsize_lack(${name}_tests ${name} "${qemu} (qemu-user)")
-      return()
-    endif()
-    set(run "${QEMU_${name}} ")
-    set(static_runner ${QEMU_STATIC_${name}})
-    if(NOT QEMU_STATIC_${name})
-      set(static_runner ${qemu}-static)  # not here: the empty root test says so
-    endif()
+  if(cupsize_${name}_runner)
+    # qemu-user-static's runner, which the empty root can take in too.
+    find_program(QEMU_STATIC_${name} ${cupsize_${name}_runner}-static)
+    set(run "${QEMU_STATIC_${name}} ")
   endif()
-  cupsize_target(${name} ${program})
 
   # Of the resource tests the one about the program (the memory one would
   # measure qemu).
@@ -36,12 +23,11 @@ function(cupsize_linux_tests name)
   cupsize_target_test(${name} ${name}_is_static
     COMMAND sh -c "'${FILE_COMMAND}' -L '${program}' | tee /dev/stderr | grep -Eq 'statically linked|static-pie linked'")
   cupsize_target_test(${name} ${name}_in_an_empty_root DIALOGUE
-    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/empty_root_test.sh ${program} ${CMAKE_BINARY_DIR}/pieces
-            ${static_runner}
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/empty_root_test.sh ${program} ${CMAKE_BINARY_DIR}/pieces ${QEMU_STATIC_${name}}
     PROPERTIES SKIP_RETURN_CODE 77)
   if(units IN_LIST cupsize_${name}_tests)
     cupsize_target_test(${name} ${name}_units
-      COMMAND ${QEMU_${name}} ${CUPSIZE_BUILDS}/${name}/unit_tests
+      COMMAND ${QEMU_STATIC_${name}} ${CUPSIZE_BUILDS}/${name}/unit_tests
       PROPERTIES TIMEOUT 600)
   endif()
 endfunction()

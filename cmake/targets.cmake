@@ -1,10 +1,11 @@
 # The targets of targets.json, each built into build/<name>/ by
 # tools/lifecycle.py and tested here under the runner its row names. The
 # first word of its tests names cmake/<kind>_tests.cmake, whose
-# cupsize_<kind>_tests(NAME) adds them. Each test carries the target's name
+# cupsize_<kind>_tests(NAME FILE) adds them. Each test carries the target's name
 # as its label and needs the fixture <name>, which <name>_built sets up; one
 # that runs the program's dialogue is labelled dialogue too. A target that
-# make build left out (CUPSIZE_LEFT_OUT) has one test, a skip that says why.
+# make build left out (CUPSIZE_LEFT_OUT, NAME=why each, for want of its
+# packages) has one test, a skip that says why.
 option(CUPSIZE_TARGET_TESTS "Test the programs that the other presets build" ON)
 set(CUPSIZE_BUILDS ${CMAKE_SOURCE_DIR}/build CACHE PATH "The folder of the targets' builds")
 set(CUPSIZE_LEFT_OUT "" CACHE STRING "The targets make build left out, each NAME=why")
@@ -15,34 +16,9 @@ function(cupsize_skip name label reason)
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 LABELS ${label})
 endfunction()
 
-# A skip for want of what missing names; an error where CUPSIZE_REQUIRE is set.
-function(cupsize_lack name label missing)
-  if(DEFINED ENV{CUPSIZE_REQUIRE})
-    message(FATAL_ERROR "${name}: needs ${missing} (CUPSIZE_REQUIRE is set)")
-  endif()
-  cupsize_skip(${name} ${label} "needs ${missing}")
-endfunction()
-
-# The target's file (a program, or the page's folder), to be tested here.
-function(cupsize_target name file)
-  foreach(item IN LISTS CUPSIZE_LEFT_OUT)
-    if(item MATCHES "^${name}=(.*)$")
-      set_property(GLOBAL APPEND PROPERTY cupsize_left_out ${name})
-      cupsize_skip(${name}_tests ${name} "${CMAKE_MATCH_1}")
-      return()
-    endif()
-  endforeach()
-  add_test(NAME ${name}_built COMMAND sh -c "[ -e '${file}' ] || { echo '${file} is not built: make ${name}'; exit 1; }")
-  set_tests_properties(${name}_built PROPERTIES FIXTURES_SETUP ${name} LABELS ${name})
-endfunction()
-
 # A test of the target: add_test's COMMAND, then PROPERTIES. DIALOGUE: it
 # runs the program's dialogue, and so can prove the file.
 function(cupsize_target_test name test)
-  get_property(left_out GLOBAL PROPERTY cupsize_left_out)
-  if(name IN_LIST left_out)
-    return()
-  endif()
   cmake_parse_arguments(PARSE_ARGV 2 arg "DIALOGUE" "" "COMMAND;PROPERTIES")
   set(labels ${name})
   if(arg_DIALOGUE)
@@ -61,10 +37,23 @@ string(JSON count LENGTH "${cupsize_table}" targets)
 foreach(i RANGE 1 ${count})
   math(EXPR i "${i} - 1")
   string(JSON name MEMBER "${cupsize_table}" targets ${i})
-  foreach(field tests runner file build)
+  foreach(field tests runner file)
     cupsize_json(cupsize_${name}_${field} targets ${name} ${field})
   endforeach()
+  set(left_out "${CUPSIZE_LEFT_OUT}")
+  list(FILTER left_out INCLUDE REGEX "^${name}=")
+  if(left_out)
+    string(REPLACE "${name}=" "" why "${left_out}")
+    cupsize_skip(${name}_tests ${name} "${why}")
+    continue()
+  endif()
+  set(file ${CUPSIZE_BUILDS}/${name}/${cupsize_${name}_file})
+  add_test(NAME ${name}_built COMMAND sh -c "[ -e '${file}' ] || { echo '${file} is not built: make ${name}'; exit 1; }")
+  set_tests_properties(${name}_built PROPERTIES FIXTURES_SETUP ${name} LABELS ${name})
+  # The host's tests are this build's own, above.
   list(GET cupsize_${name}_tests 0 kind)
-  include(cmake/${kind}_tests.cmake)
-  cmake_language(CALL cupsize_${kind}_tests ${name})
+  if(NOT kind STREQUAL "host")
+    include(cmake/${kind}_tests.cmake)
+    cmake_language(CALL cupsize_${kind}_tests ${name} ${file})
+  endif()
 endforeach()

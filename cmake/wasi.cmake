@@ -1,11 +1,7 @@
-# WebAssembly for WASI (preview 1) with Debian's clang, wasi-libc and libc++
-# for wasm32, the newest LLVM that has them all (see find_wasi.cmake). The
+# WebAssembly for WASI (preview 1) with clang, wasi-libc and libc++ for
+# wasm32 from the LLVM whose packages targets.json names (Debian 12's 14). The
 # program is the POSIX one, unchanged.
-include(${CMAKE_CURRENT_LIST_DIR}/find_wasi.cmake)
-if(NOT cupsize_wasi_llvm)
-  message(FATAL_ERROR "No LLVM with the wasm32 libraries: install clang-N, lld-N, llvm-N, wasi-libc, "
-                      "libc++-N-dev-wasm32, libc++abi-N-dev-wasm32 and libclang-rt-N-dev-wasm32")
-endif()
+set(cupsize_wasi_llvm /usr/lib/llvm-14)
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 set(CMAKE_CXX_COMPILER ${cupsize_wasi_llvm}/bin/clang++)

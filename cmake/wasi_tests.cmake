@@ -2,16 +2,8 @@
 # the dumb terminal's.
 include_guard(GLOBAL)
 find_program(NODE node)
-include(cmake/find_wasi.cmake)
 
-function(cupsize_wasi_tests name)
-  if(NOT NODE OR NOT cupsize_wasi_llvm)
-    cupsize_lack(${name}_tests ${name}
-                 "node, and clang, lld, wasi-libc and libc++ for wasm32 (see cmake/find_wasi.cmake)")
-    return()
-  endif()
-  set(module ${CUPSIZE_BUILDS}/${name}/${cupsize_${name}_file})
-  cupsize_target(${name} ${module})
+function(cupsize_wasi_tests name module)
   # Not the resource tests' answers of ten million digits: node 20's WASI
   # itself aborts on them (its descriptor table freed by the collector during
   # a read), where six million pass.

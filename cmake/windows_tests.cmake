@@ -10,15 +10,8 @@ find_program(OBJDUMP objdump)
 
 set(wine_env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "WINEDEBUG=-all")
 
-function(cupsize_windows_tests name)
-  set(exe ${CUPSIZE_BUILDS}/${name}/${cupsize_${name}_file})
-  set(wine ${cupsize_${name}_runner})
-  find_program(WINE_${name} ${wine} PATHS /usr/lib/wine NO_DEFAULT_PATH)
-  if(NOT WINE_${name} OR NOT WINE64 OR NOT WINESERVER OR NOT TMUX OR NOT OBJDUMP)
-    cupsize_lack(${name}_tests ${name} "${wine}, wine64, tmux and objdump")
-    return()
-  endif()
-  cupsize_target(${name} ${exe})
+function(cupsize_windows_tests name exe)
+  find_program(WINE_${name} ${cupsize_${name}_runner} PATHS /usr/lib/wine NO_DEFAULT_PATH)
 
   # One wineserver for all the tests: one that ends between two quick runs of
   # wine can take the next down with it ("recvmsg: Connection reset"). It and
@@ -41,9 +34,8 @@ function(cupsize_windows_tests name)
       "'${OBJDUMP}' -p '${exe}' | grep -Eq '[[:space:]]_fpreset$'")
   endif()
 
-  # Wine's 32-bit side runs 32-bit x86 code as it is, which some kernels
-  # refuse (Linux with ia32_emulation off, as on some virtual machines): a
-  # skip even where CUPSIZE_REQUIRE is set, as no package is missing.
+  # Wine's 32-bit side runs 32-bit x86 code, which some kernels refuse
+  # (ia32_emulation off): a skip even in CI, as no package is missing.
   execute_process(COMMAND ${WINE_${name}} --version RESULT_VARIABLE runs OUTPUT_QUIET ERROR_QUIET)
   if(NOT runs EQUAL 0)
     cupsize_skip(${name}_under_wine ${name}

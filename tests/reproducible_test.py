@@ -67,7 +67,7 @@ def main():
     if not (BUILD / "SHA256SUMS").exists() or not (BUILD / buildinfo).exists():
         print(f"reproducible: no build/SHA256SUMS or build/{buildinfo} (make test, then make package)")
         return 1
-    lacking = lifecycle.needed(lifecycle.lacks("package"))
+    lacking = lifecycle.lacks("package")
     if lacking:
         print(f"reproducible: this machine lacks {' '.join(lacking)} (make package installs it)")
         return 1

@@ -10,7 +10,6 @@
 CUPSIZE_REQUIRE (set in CI) makes whatever a target lacks an error; CUPSIZE_INSTALL=no installs
 nothing. doc/HACKING.md ("Making a release") tells the steps.
 """
-import concurrent.futures
 import gzip
 import hashlib
 import io
@@ -45,6 +44,13 @@ class Failure(Exception):
 
 def run(*command, **options):
     return subprocess.run([str(word) for word in command], check=True, **options)
+
+
+def quietly(*command, **options):
+    """Runs a command, and shows what it said only where it fails."""
+    done = subprocess.run([str(word) for word in command], capture_output=True, text=True, **options)
+    if done.returncode:
+        raise Failure(done.stdout + done.stderr + f"{command[0]} failed")
 
 
 def output(*command):
@@ -105,9 +111,8 @@ def packages(name):
 
 
 def lacks(name):
-    """What a target or check lacks: PACKAGE, or PACKAGE? where it is only wanted. NAME=PACKAGE is
-    needed only where the command NAME is missing. Where this is not Debian, every target but
-    host lacks all its packages."""
+    """The packages a target or check lacks; NAME=PACKAGE is needed only where the command NAME is
+    missing. Where this is not Debian, every target but host lacks all its packages."""
     missing = []
     for item in packages(name):
         command, _, package = item.rpartition("=")
@@ -116,13 +121,9 @@ def lacks(name):
         elif not shutil.which("dpkg-query"):
             missing += [] if name == "host" else [item]
         else:
-            status = output("dpkg-query", "-W", "-f=${db:Status-Status}", item.rstrip("?"))
+            status = output("dpkg-query", "-W", "-f=${db:Status-Status}", item)
             missing += [] if status == "installed" else [item]
     return missing
-
-
-def needed(missing):
-    return [package for package in missing if not package.endswith("?")]
 
 
 def deps(names, install=INSTALL):
@@ -132,25 +133,17 @@ def deps(names, install=INSTALL):
               "packages each needs:\n" + "\n".join(f"  {name}: {' '.join(packages(name))}" for name in names))
         return
     report = {name: lacks(name) for name in names}
-    missing = sorted({package.rstrip("?") for these in report.values() for package in these})
-    if not missing:
-        return
-    foreign = output("dpkg", "--print-foreign-architectures").split()
-    i386 = any(p.endswith(":i386") for p in missing) and "i386" not in foreign
-    if install and os.geteuid() == 0 and shutil.which("apt-get"):
+    missing = sorted({package for these in report.values() for package in these})
+    # wine32, the 32-bit side of wine, is the 32-bit Windows program's.
+    i386 = any(p.endswith(":i386") for p in missing) and "i386" not in output("dpkg", "--print-foreign-architectures")
+    apt = ("dpkg --add-architecture i386 && " if i386 else "") + \
+        "apt-get update -qq && apt-get install -y -qq --no-install-recommends " + " ".join(missing)
+    if missing and install and os.geteuid() == 0 and shutil.which("apt-get"):
         print("installing:", " ".join(missing), flush=True)
-        env = {**os.environ, "DEBIAN_FRONTEND": "noninteractive"}
-        if i386:  # wine32, the 32-bit side of wine, for the 32-bit Windows program
-            run("dpkg", "--add-architecture", "i386")
-        run("apt-get", "update", "-qq", env=env)
-        run("apt-get", "install", "-y", "-qq", "--no-install-recommends", *missing, env=env)
-        return
-    for name, these in report.items():
-        if these:
-            print(f"{name} lacks: {' '.join(these)}")
-    print("Each target that lacks a package is not built or tested; one marked ? is only wanted, by some of "
-          "its tests. To install them all:\n  sudo sh -c '" + ("dpkg --add-architecture i386 && " if i386 else "")
-          + "apt-get update && apt-get install --no-install-recommends " + " ".join(missing) + "'")
+        run("sh", "-c", apt, env={**os.environ, "DEBIAN_FRONTEND": "noninteractive"})
+    elif missing:
+        print("".join(f"{name} lacks: {' '.join(these)}\n" for name, these in report.items() if these) +
+              f"Each target that lacks a package is not built or tested. To install them all:\n  sudo sh -c '{apt}'")
 
 
 def npm(source, folder):
@@ -179,7 +172,7 @@ def npm(source, folder):
 # Building.
 
 def build_one(name, left_out=None):
-    """Configures and builds one target; the output, whole, once it is done."""
+    """Configures and builds one target."""
     preset, *rest = TARGETS[name]["build"]
     out = BUILD / name
     if preset == "page":
@@ -189,13 +182,9 @@ def build_one(name, left_out=None):
         configure = ["--preset", preset, "-B", out, *cross]
     if name == "host" and left_out is not None:
         configure.append("-DCUPSIZE_LEFT_OUT=" + ";".join(f"{n}={why}" for n, why in left_out.items()))
-    log = ""
-    for command in (configure, ["--build", out]):
-        done = subprocess.run(["cmake", *map(str, command)], cwd=ROOT, capture_output=True, text=True)
-        log += done.stdout + done.stderr
-        if done.returncode != 0:
-            raise Failure(f"{log}{name}: the build failed")
-    return log
+    print(f"== {name}", flush=True)
+    run("cmake", *configure, cwd=ROOT)
+    run("cmake", "--build", out)
 
 
 def leave_out(names, everything):
@@ -204,7 +193,7 @@ def leave_out(names, everything):
     out, or any where CUPSIZE_REQUIRE is set."""
     left_out = {}
     for name in names:
-        lacking = needed(lacks(name)) if name != "host" else []
+        lacking = lacks(name) if name != "host" else []
         preset, *rest = TARGETS[name]["build"]
         if lacking:
             left_out[name] = "lacks " + " ".join(lacking)
@@ -222,7 +211,8 @@ def leave_out(names, everything):
 
 def build(names):
     """Every target (names empty: each that lacks nothing, the host's always) or those named, and
-    the targets their pages are made from; two at a time, the host's, the largest, first."""
+    the targets their pages are made from; the host's first, then in the table's order, which
+    puts a page after its program."""
     everything = not names
     if everything:
         try:
@@ -236,22 +226,9 @@ def build(names):
     left_out = leave_out(names, everything)
     for name, why in left_out.items():
         print(f"{name}: not built: {why}")
-    built = {}
-    with concurrent.futures.ThreadPoolExecutor(2) as pool:
-        def after(name):
-            preset, *rest = TARGETS[name]["build"]
-            if preset == "page":
-                built[rest[0]].result()
-            return build_one(name, left_out if everything else None)
-        for name in names:
-            if name not in left_out:
-                built[name] = pool.submit(after, name)
-        for name, job in built.items():
-            try:
-                print(f"== {name}\n{job.result()}", end="", flush=True)
-            except Failure as failure:
-                pool.shutdown(cancel_futures=True)
-                raise failure
+    for name in names:
+        if name not in left_out:
+            build_one(name, left_out if everything else None)
     if everything:
         link = ROOT / "compile_commands.json"
         link.unlink(missing_ok=True)
@@ -296,43 +273,36 @@ def results(build_dir):
 def record(build_dir, files, before):
     """Judges each target by its tests (labelled with its name, or needing its fixture) and
     writes build_dir/record.json: for a target tested, the hash of its file; for any other, why
-    not. A target is tested when
-    all its tests ran and passed (a test may skip itself, saying why), one of them at least a
-    test of its program's dialogue, and its file is unchanged since its tests began. Prints a
-    line per target, then how many were tested."""
+    not. A target is tested when all its tests ran and passed (a test may skip itself, saying
+    why), one of them at least a test of its program's dialogue, and its file is unchanged since
+    its tests began. Prints a line per target, then how many were tested."""
     found, ran = tests(build_dir), results(build_dir)
     print(f"{'target':14} {'tests':>5} {'passed':>6} {'skipped':>7} {'time':>8}  outcome")
     entries, skipped_parts = {}, []
     for name, path in files.items():
-        names = [n for n, (labels, required) in found.items() if name in labels or name in required]
-        passed = dialogue = 0
-        seconds = 0.0
-        problems, skips = [], []
-        for test in names:
-            status, reason, took, why = ran.get(test, ("absent", "", 0.0, ""))
-            labels, required = found[test]
-            seconds += took
-            if status == "run":
-                passed += 1
-                # Only its program's dialogue proves a file: not a reading of it, nor its units.
-                dialogue += "dialogue" in labels and name in required
-            elif status == "notrun" and reason.startswith(OWN_SKIPS):
-                skips.append((test, why or reason))
-            else:
-                problems.append(f"{test}: {status} {reason}".strip())
-        untested = "" if dialogue else "; ".join(dict.fromkeys(why for _, why in skips)) or (
-            "no dialogue test of its program ran" if names else "no tests in this build")
+        mine = {test: ran.get(test, ("absent", "", 0.0, "")) for test, (labels, required) in found.items()
+                if name in labels or name in required}
+        passed = [test for test, (status, *_) in mine.items() if status == "run"]
+        skips = {test: why or reason for test, (status, reason, _, why) in mine.items()
+                 if status == "notrun" and reason.startswith(OWN_SKIPS)}
+        problems = [f"{test}: {status} {reason}".strip() for test, (status, reason, _, _) in mine.items()
+                    if test not in passed and test not in skips]
+        # Only its program's dialogue proves a file: not a reading of it, nor its units.
+        dialogue = any("dialogue" in found[test][0] and name in found[test][1] for test in passed)
+        untested = "" if dialogue else "; ".join(dict.fromkeys(skips.values())) or (
+            "no dialogue test of its program ran" if mine else "no tests in this build")
         if not problems and not untested:
             if Path(path).exists() and digest(path) == before.get(name):
                 entries[name] = {"sha256": before[name], "file": str(path)}
-                skipped_parts += [f"{test}: {why}" for test, why in skips]
+                skipped_parts += [f"{test}: {why}" for test, why in skips.items()]
             else:
                 problems = [f"{path} changed while it was tested"]
         if name not in entries:
             entries[name] = {"why": "not recorded: " + "; ".join(problems[:3]) + (" ..." if len(problems) > 3 else "")
                              if problems else "not tested: " + untested}
         word = f"recorded {entries[name]['sha256'][:16]}" if "sha256" in entries[name] else entries[name]["why"]
-        print(f"{name:14} {len(names):5} {passed:6} {len(skips):7} {seconds:7.1f}s  {word}")
+        seconds = sum(took for _, _, took, _ in mine.values())
+        print(f"{name:14} {len(mine):5} {len(passed):6} {len(skips):7} {seconds:7.1f}s  {word}")
     Path(build_dir, "record.json").write_text(json.dumps(entries, indent=1) + "\n")
     line = f"{sum('sha256' in e for e in entries.values())} of {len(files)} targets tested"
     for word in ("not tested", "not recorded"):
@@ -351,6 +321,8 @@ def test():
 
 def check(entry, path, name):
     """path is the file whose tests passed, by the record's entry: a line that says so, or a Failure."""
+    if not path.exists():
+        raise Failure(f"REFUSED: {path} is not built (make test builds and tests it)")
     value = digest(path)
     if "sha256" not in entry:
         raise Failure(f"REFUSED: {path} ({value}): no record that the {name} tests passed; run make test")
@@ -450,13 +422,11 @@ def package(out=BUILD, like=None):
     and then packs nothing; checks the file inside each artifact against the record again;
     writes SHA256SUMS and the .buildinfo. like: another build's record, whose targets a rebuild
     packs, unchecked, to be compared whole."""
-    entries = json.loads(Path(like or BUILD / "host/record.json").read_text()) \
-        if like or (BUILD / "host/record.json").exists() else {}
-    chosen = []
-    for name, artifact, folder in artifacts():
-        if "sha256" in entries.get(name, {}):
-            chosen.append((name, artifact, folder))
-        elif not like:
+    path = Path(like or BUILD / "host/record.json")
+    entries = json.loads(path.read_text()) if path.exists() else {}
+    chosen = [ship for ship in artifacts() if "sha256" in entries.get(ship[0], {})]
+    for name, artifact, _ in [] if like else artifacts():
+        if "sha256" not in entries.get(name, {}):
             why = entries.get(name, {}).get("why", "not tested (make test tests it)")
             print(f"left out: {artifact}, since {name} is {why}")
     if not chosen:
@@ -466,8 +436,6 @@ def package(out=BUILD, like=None):
         refused = 0
         for name in dict.fromkeys(name for name, _, _ in chosen):
             try:
-                if not file_of(name).exists():
-                    raise Failure(f"REFUSED: {file_of(name)} is not built (make test builds and tests it)")
                 print(check(entries[name], file_of(name), name))
             except Failure as failure:
                 print(failure)
@@ -481,25 +449,19 @@ def package(out=BUILD, like=None):
     print(f"== packing, dated {time.strftime('%a, %d %b %Y %H:%M:%S +0000', time.gmtime(when))}")
     with tempfile.TemporaryDirectory() as work:
         work = Path(work)
-
-        def quiet(*command, **options):
-            done = subprocess.run([str(w) for w in command], capture_output=True, text=True, **options)
-            if done.returncode:
-                raise Failure(done.stdout + done.stderr + f"{command[0]} failed")
-
         for name, artifact, folder in chosen:
             stage = work / artifact
             if artifact.endswith((".deb", ".rpm")):
                 # Both from one run of CPack, which dates and normalises what it staged (cmake/normalise.cmake).
                 if not (work / "cpack").exists():
-                    quiet("cmake", "--build", BUILD / name, "--target", "man")
-                    quiet("cpack", "-B", work / "cpack", cwd=BUILD / name)
+                    quietly("cmake", "--build", BUILD / name, "--target", "man")
+                    quietly("cpack", "-B", work / "cpack", cwd=BUILD / name)
                 shutil.copy(work / "cpack" / artifact, out / artifact)
             elif TARGETS[name]["holds"] == "page":
                 zipped(out / artifact, file_of(name), folder, when)
             else:
-                quiet("cmake", "--build", BUILD / name, "--target", "man") if artifact.endswith(".tar.gz") else None
-                quiet("cmake", "--install", BUILD / name, "--prefix", stage / folder)
+                quietly("cmake", "--build", BUILD / name, "--target", "man") if artifact.endswith(".tar.gz") else None
+                quietly("cmake", "--install", BUILD / name, "--prefix", stage / folder)
                 tar(out / artifact, stage, when) if artifact.endswith(".tar.gz") else zipped(out / artifact, stage, "", when)
     if not like:
         print("== the files inside the artifacts, against the same hashes")
@@ -580,16 +542,11 @@ def bench_web():
 
 
 def table():
-    """The table agrees with the files that cannot read it: the presets, and the
-    README's download table and file names (which carry project()'s version)."""
-    presets = {p["name"] for p in json.loads((ROOT / "CMakePresets.json").read_text())["configurePresets"]}
-    wrong = []
-    for name, target in TARGETS.items():
-        preset, *rest = target["build"]
-        if preset == "page":
-            wrong += [] if rest[0] in TARGETS else [f"{name}: no target {rest[0]} to make its page from"]
-            continue
-        wrong += [] if preset in presets else [f"{name}: CMakePresets.json has no preset {preset}"]
+    """The table agrees with the README, which cannot read it: its download table, and its file
+    names, which carry project()'s version."""
+    wrong = [f"{name}: no target {target['build'][1]} before it to make its page from"
+             for i, (name, target) in enumerate(TARGETS.items())
+             if target["build"][0] == "page" and target["build"][1] not in list(TARGETS)[:i]]
     readme = (ROOT / "README.md").read_text(encoding="utf-8")
     downloads = readme.split("\n## Download\n", 1)[-1].split("\n## ", 1)[0]
     have = re.findall(r"^\| `([^`]+)` \|", downloads, re.M)
@@ -598,7 +555,7 @@ def table():
         wrong.append(f"README.md's download table lists {have}, where targets.json ships {want}")
     wrong += [f"README.md names version {v}, not {VERSION}: {n}" for n, v in
               re.findall(r"(cupsize[_-]([0-9]+\.[0-9]+\.[0-9]+))", readme) if v != VERSION]
-    print("\n".join(wrong) or "targets.json, CMakePresets.json and README.md agree")
+    print("\n".join(wrong) or "targets.json and README.md agree")
     return 1 if wrong else 0
 
 

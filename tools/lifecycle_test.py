@@ -73,7 +73,7 @@ class Record(unittest.TestCase):
 
 class LeaveOut(unittest.TestCase):
     TABLE = {"host": {"build": ["host"], "packages": ["cupsize-no-such-package"]},
-             "ready": {"build": ["program"], "packages": ["no-such-command=cupsize-no-such-package?"]},
+             "ready": {"build": ["program"], "packages": []},
              "far": {"build": ["program"], "packages": ["no-such-command=cupsize-no-such-package"]},
              "far-page": {"build": ["page", "far"], "packages": []},
              "page": {"build": ["page", "ready"], "packages": []}}

@@ -1,13 +1,9 @@
 #!/usr/bin/env node
-// Serves the built page as a static host does: the precompressed .br or .gz
-// beside a file when the browser accepts it, other text compressed with gzip
-// as it goes out, and every other file as it is; with an ETag, so that a
-// browser can check a copy it keeps ("not modified"). A folder asked for
-// without its slash is sent to the address with it; nothing is served whose
-// real path, links followed, lies out of the folder; no answer but an error
-// lets the browser guess a type (X-Content-Type-Options). For trying the
-// page on this machine, and for the benchmark and the tests, which read what
-// was sent:
+// Serves the built page as a static host does: a file's .br or .gz copy where
+// the browser accepts it, other text gzipped as it goes out, an ETag on each,
+// a folder without its slash redirected, nothing whose real path lies out of
+// the folder, and nosniff. For trying the page here, and for the benchmark and
+// the tests, which read what was sent:
 //   node tools/serve-web.mjs build/web [PORT | --port PORT]
 import { createHash } from 'node:crypto';
 import { readFileSync, realpathSync, statSync } from 'node:fs';
@@ -49,9 +45,7 @@ function accepted(header, encodings) {
 export async function serve(root, { port = 0, encodings = ['br', 'gzip'] } = {}) {
   root = resolve(root);
   const real = realpathSync(root);
-  // What the name stands for once every link on the way is followed: its
-  // file and stat, or the status of a name missing (404) or out of the
-  // folder (403).
+  // The name's real file and stat, or 404 (missing) or 403 (out of the folder).
   const look = (name) => {
     try {
       const file = realpathSync(name);
@@ -63,11 +57,9 @@ export async function serve(root, { port = 0, encodings = ['br', 'gzip'] } = {})
   };
   const log = [];
   const server = createServer((req, res) => {
-    // Every answer, recorded with the encoding and bytes of its body. Each
-    // but an error forbids the browser to guess a type, as nginx does: an
-    // error has no body and names no type, and with nosniff Firefox reports
-    // a script's failed load as an error of its own, and WebKitGTK opens no
-    // document for it.
+    // Every answer, recorded. nosniff on all but an error, as nginx does: an
+    // error names no type, and with nosniff Firefox and WebKitGTK report a
+    // failed load of a script otherwise than the page can tell.
     const answer = (path, status, headers = {}, encoding = null, body = undefined) => {
       const nosniff = status < 400 ? { 'x-content-type-options': 'nosniff' } : {};
       res.writeHead(status, { ...nosniff, ...headers }).end(body);
@@ -86,8 +78,8 @@ export async function serve(root, { port = 0, encodings = ['br', 'gzip'] } = {})
     if (!['GET', 'HEAD'].includes(req.method)) return answer(path, 404);
     let found = look(name);
     if (found.stat?.isDirectory()) {
-      // As a static host does, so that the page's own addresses resolve in
-      // its folder; with one slash first, so that the address stays on this host.
+      // So that the page's own addresses resolve in its folder; one slash
+      // first, so that the address stays on this host.
       const location = `${url.pathname.replace(/^\/+/, '/')}/${url.search}`;
       if (!path.endsWith('/')) return answer(path, 301, { location });
       name = join(name, 'index.html');

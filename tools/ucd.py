@@ -36,11 +36,8 @@ def first_version(path, pattern):
 
 def version(ucd):
     # UnicodeData.txt carries no version; its sibling files name it in their first line.
-    for name in ("DerivedAge.txt", "PropList.txt"):
-        found = first_version(ucd / name, r"^# \w+-(\d+\.\d+\.\d+)\.txt")
-        if found:
-            return found
-    sys.exit(f"no Unicode version found beside {ucd / 'UnicodeData.txt'}")
+    found = [first_version(ucd / name, r"^# \w+-(\d+\.\d+\.\d+)\.txt") for name in ("DerivedAge.txt", "PropList.txt")]
+    return next(filter(None, found), None) or sys.exit(f"no Unicode version found beside {ucd / 'UnicodeData.txt'}")
 
 
 def records(ucd):
@@ -49,13 +46,9 @@ def records(ucd):
     for line in (ucd / "UnicodeData.txt").read_text(encoding="utf-8").splitlines():
         f = line.split(";")
         cp, name, cat, bidi, dec = int(f[0], 16), f[1], f[2], f[4], f[6]
-        if name.endswith(", First>"):
-            first = cp
-            continue
-        start = first if name.endswith(", Last>") else cp
-        first = None
-        for c in range(start, cp + 1):
-            yield c, cat, bidi, dec
+        if not name.endswith(", First>"):
+            yield from ((c, cat, bidi, dec) for c in range(first if name.endswith(", Last>") else cp, cp + 1))
+        first = cp
 
 
 def tables(ucd):
@@ -110,8 +103,7 @@ def wide(ucd):
         m = re.match(r"([0-9A-F]+)(?:\.\.([0-9A-F]+))?\s*;\s*(W|F)\b", line)
         if not m:
             continue
-        first = int(m.group(1), 16)
-        last = int(m.group(2) or m.group(1), 16)
+        first, last = int(m.group(1), 16), int(m.group(2) or m.group(1), 16)
         if ranges and ranges[-1][1] + 1 == first:
             ranges[-1][1] = last
         else:

@@ -1,7 +1,6 @@
 #!/usr/bin/env node
-// Runs cupsize.wasm under Node's WASI (preview 1), with standard input,
-// standard output and the exit status passed straight through:
-//   node tools/wasi-run.mjs build/wasi/cupsize.wasm
+// Runs cupsize.wasm under Node's WASI (preview 1), standard input, output and
+// exit status passed through: node tools/wasi-run.mjs build/wasi/cupsize.wasm
 import { fstatSync, openSync, readFileSync, readlinkSync } from 'node:fs';
 
 // WASI is marked experimental; the notice would land on the user's screen.
@@ -20,12 +19,10 @@ function closedAtStart(fd) {
 }
 
 // Node may leave the standard descriptors non-blocking, and a WASI read or
-// write does not wait: a full pipe would fail the write and an empty one
-// would look like the end of input. Descriptors opened afresh block. One
-// that was closed stays unusable, opened the other way, so that the program
-// fails on it as it would natively. A file, which never makes a read or a
-// write wait, stays as it is: opened afresh, it would lose its offset and
-// its appending (>>), and be emptied.
+// write does not wait (a full pipe would fail, an empty one look ended):
+// those opened afresh block. One closed at start is opened the other way, so
+// that the program fails on it as natively. A file stays as it is, since
+// opened afresh it would lose its offset and its appending (>>).
 function fresh(fd, path, flags) {
   try {
     if (fstatSync(fd).isFile()) return fd;
@@ -53,8 +50,7 @@ const instance = new WebAssembly.Instance(module, wasi.getImportObject());
 try {
   process.exitCode = wasi.start(instance);
 } catch (e) {
-  // A trap: the program aborted, out of memory say. Report it as a native
-  // program's abort would be.
+  // A trap (out of memory, say): reported as a native program's abort.
   process.stderr.write(`cupsize: ${e.message}\n`);
   process.exitCode = 134;
 }

@@ -1,18 +1,10 @@
-// Bundles the page into one folder that any static file server can serve,
-// and that opens from file:// too:
-// - index.html, with the styles (the terminal's and the page's) inline, and
-//   the content policy it carries to any host in a meta tag: no script but
-//   the page's own files, none inline, and styles inline;
-// - app.js, the page's code with the (asyncified) program inside it, and
-//   term.js, the terminal (xterm.js), which the page loads where it shows it;
-// - for installing and offline use: manifest.webmanifest, the icons drawn
-//   from the SVGs in pwa/ by rsvg-convert, and sw.js, the service worker,
-//   whose cache is named for the digest of the files it keeps;
-// - beside each text file, its .gz and .br, for hosts that serve those.
+// Bundles the page into one folder that any static server can serve, and
+// that opens from file:// too: index.html with the styles and its content
+// policy inline; app.js, the page's code with the program inside it; term.js,
+// the terminal (xterm.js); the manifest, the icons and sw.js, for installing
+// and offline use; and beside each text file its .gz and .br.
 //   node build.mjs PROGRAM.wasm OUT_DIR VERSION
-// The npm packages are taken from CUPSIZE_WEB_DEPS/node_modules (or
-// web/node_modules); tools/lifecycle.py installs them, and cmake/page.cmake
-// calls this.
+// cmake/page.cmake calls it, with the npm packages in CUPSIZE_WEB_DEPS.
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -22,15 +14,8 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { brotliCompressSync, constants } from 'node:zlib';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const args = process.argv.slice(2);
-if (args.length !== 3) {
-  console.error('usage: node build.mjs PROGRAM.wasm OUT_DIR VERSION\n' +
-    '(make web builds the page: it makes the program able to wait for input first)');
-  process.exit(2);
-}
-const [wasm, out] = args.slice(0, 2).map((p) => resolve(p));
-const version = args[2];
-// Ends the build with a line that says why.
+const [wasm, out] = process.argv.slice(2, 4).map((p) => resolve(p));
+const version = process.argv[4];
 function fail(why) {
   console.error(`build.mjs: ${why}`);
   process.exit(1);
@@ -71,9 +56,8 @@ const embed = {
   },
 };
 
-// The page's code, and beside it pwa/register.js, which links the manifest
-// and registers the service worker where the page is served; the terminal,
-// whose module the page finds as window.cupsizeTerminal.
+// The page's code, with pwa/register.js; the terminal, which the page finds
+// as window.cupsizeTerminal.
 const bundles = [];
 for (const [name, contents, globalName] of [
   ['app', "import './src/main.js';\nimport './pwa/register.js';\n"],
@@ -102,8 +86,7 @@ const output = (name) => outputs.find((f) => f.path === join(out, name));
 const write = (name, data) => writeFileSync(join(out, name), data);
 // esbuild gathers only the licence comments in the code, and asyncify-wasm
 // has none: app.js.LEGAL.txt also gets the whole licence of every package
-// bundled into app.js and term.js (the folders are esbuild's inputs,
-// relative to here), and a package without one stops the build.
+// bundled, and a package without one stops the build.
 const packages = new Set();
 for (const input of bundles.flatMap((b) => Object.keys(b.metafile.inputs))) {
   const m = /^.*node_modules\/(?:@[^/]+\/)?[^/]+\//.exec(input);
@@ -122,8 +105,7 @@ for (const f of outputs) {
 }
 write('app.js.LEGAL.txt',
   `${output('app.js.LEGAL.txt')?.text ?? ''}\nThe licences of the packages in app.js and term.js:\n\n${licences.join('\n')}`);
-// terser, after esbuild, takes another 6% off the gzipped script: it
-// compresses the terminal's code further than esbuild's minifier does.
+// terser, after esbuild, takes another 6% off the gzipped scripts.
 for (const name of ['app.js', 'term.js']) {
   const script = await minify(output(name).text, { compress: { passes: 2 }, mangle: true, ecma: 2020 });
   write(name, script.code);
@@ -160,11 +142,10 @@ for (const [svg, size, png] of [
 copyFileSync(join(here, 'pwa/manifest.webmanifest'), join(out, 'manifest.webmanifest'));
 copyFileSync(join(here, '../LICENSE'), join(out, 'LICENSE'));
 
-// The service worker keeps what the page needs to run: the icons for the
-// launcher are the system's once installed. Its first line names what it
-// keeps, so that any change to those files is a new worker to the browser.
-// The page is kept as the folder's URL, ./, which it was loaded from.
-// Its cache is named for that digest (and, as it runs, its scope).
+// The service worker keeps what the page needs to run (the launcher's icons
+// are the system's once installed), the page as ./, the URL it was loaded
+// from. Its first line and its cache name the digest of those files, so that
+// any change to them is a new worker to the browser.
 const files = ['./', 'app.js', 'term.js', 'icon.svg', 'manifest.webmanifest'];
 const hash = createHash('sha256');
 for (const f of files) hash.update(readFileSync(join(out, f === './' ? 'index.html' : f)));

@@ -1,4 +1,4 @@
-// WebAssembly only: libc++'s double-to-text conversion with a precision,
+// WebAssembly only, with libc++ 14: its double-to-text conversion with a precision,
 // left out of the program. num::format asks std::to_chars for the shortest
 // text, in scientific notation or, below ten to the sixteen, in fixed
 // notation. libc++'s fixed notation calls these for a value of 2^53 or more,
