@@ -3,7 +3,6 @@
 # g++, CMake, Ninja and make alone; the rest needs python3 too, which as root
 # it installs where it is missing, unless CUPSIZE_INSTALL=no.
 SHELL := bash
-export CUPSIZE_INSTALL FUZZ_SECONDS BENCH_BOUNDS BENCH_RUNS BENCH_MIN_TIME BENCH_WEB_LOADS
 LIFE = $(if $(shell command -v python3),,$(if $(filter no,$(CUPSIZE_INSTALL)),,apt-get update -qq && apt-get install -y -qq python3 &&)) python3 tools/lifecycle.py
 TARGETS := $(sort web $(shell python3 tools/lifecycle.py names 2> /dev/null))
 CHECKS := deps libcxx gcc11 asan fuzz tidy package bench bench-web

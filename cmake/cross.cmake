@@ -1,7 +1,6 @@
-# The toolchain of every target built for another machine: CUPSIZE_TRIPLET,
-# the second word of its build in targets.json, names the machine. Linux with
-# Debian's <triplet>-g++, Windows with mingw-w64's <triplet>-g++-posix (posix
-# threads), WebAssembly for WASI with wasi.cmake.
+# The toolchain of every target for another machine, CUPSIZE_TRIPLET (the
+# second word of its build in targets.json): Debian's <triplet>-g++, mingw-w64's
+# <triplet>-g++-posix, or for WebAssembly wasi.cmake.
 set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CUPSIZE_TRIPLET)
 if(CUPSIZE_TRIPLET STREQUAL "wasm32-wasi")
   include(${CMAKE_CURRENT_LIST_DIR}/wasi.cmake)

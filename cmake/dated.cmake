@@ -1,7 +1,6 @@
 # Fills in the manual pages and the changelog, dated SOURCE_DATE_EPOCH, else
-# the last commit's time, so that they carry the same date from whatever
-# machine and at whatever time they are built. A file whose text is
-# unchanged is not rewritten.
+# the last commit's time, wherever and whenever they are built; a file whose
+# text is unchanged is not rewritten.
 #   cmake -DSOURCE=DIR -DOUT=DIR -DPROJECT_VERSION=V -DCUPSIZE_MAINTAINER=M -P dated.cmake
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   execute_process(COMMAND git -C ${SOURCE} log -1 --format=%ct OUTPUT_VARIABLE epoch

@@ -1,6 +1,5 @@
-# A static Linux program, as it is or under qemu's user mode: every dialogue
-# test and answers of ten million digits, that it is static, and that it runs
-# in an empty root; with units, its unit tests under the same runner.
+# A static Linux program, as it is or under qemu: every dialogue test, that
+# it is static and runs in an empty root; with units, its unit tests too.
 include_guard(GLOBAL)
 find_program(FILE_COMMAND file)
 

@@ -1,7 +1,6 @@
-# The web page, in page/, from the WebAssembly program CUPSIZE_PAGE_OF made
-# able to wait for input (binaryen's Asyncify, around fd_read), then bundled
-# by web/build.mjs with the npm packages in build/web-deps. Its files are the
-# table's (holds, page).
+# The web page, in page/: the WebAssembly program CUPSIZE_PAGE_OF made able to
+# wait for input (binaryen's Asyncify, around fd_read), bundled by
+# web/build.mjs; its files are the table's (holds, page).
 find_program(WASM_OPT wasm-opt REQUIRED)
 find_program(NODE node REQUIRED)
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)

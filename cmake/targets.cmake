@@ -1,11 +1,9 @@
-# The targets of targets.json, each built into build/<name>/ by
-# tools/lifecycle.py and tested here under the runner its row names. The
-# first word of its tests names cmake/<kind>_tests.cmake, whose
-# cupsize_<kind>_tests(NAME FILE) adds them. Each test carries the target's name
-# as its label and needs the fixture <name>, which <name>_built sets up; one
-# that runs the program's dialogue is labelled dialogue too. A target that
-# make build left out (CUPSIZE_LEFT_OUT, NAME=why each, for want of its
-# packages) has one test, a skip that says why.
+# The targets of targets.json, built into build/<name>/ by tools/lifecycle.py
+# and tested here: the first word of its tests names cmake/<kind>_tests.cmake,
+# whose cupsize_<kind>_tests(NAME FILE) adds them, each labelled with its name
+# (and dialogue, where it runs the program's dialogue) and needing the fixture
+# <name>_built sets up. One that make build left out (CUPSIZE_LEFT_OUT,
+# NAME=why each) has one test, a skip that says why.
 option(CUPSIZE_TARGET_TESTS "Test the programs that the other presets build" ON)
 set(CUPSIZE_BUILDS ${CMAKE_SOURCE_DIR}/build CACHE PATH "The folder of the targets' builds")
 set(CUPSIZE_LEFT_OUT "" CACHE STRING "The targets make build left out, each NAME=why")

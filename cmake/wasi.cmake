@@ -1,6 +1,5 @@
-# WebAssembly for WASI (preview 1) with clang, wasi-libc and libc++ for
-# wasm32 from the LLVM whose packages targets.json names (Debian 12's 14). The
-# program is the POSIX one, unchanged.
+# WebAssembly for WASI (preview 1), the POSIX program unchanged, with the
+# LLVM whose packages targets.json names (Debian 12's 14) and wasi-libc.
 set(cupsize_wasi_llvm /usr/lib/llvm-14)
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
@@ -10,9 +9,8 @@ set(CMAKE_RANLIB ${cupsize_wasi_llvm}/bin/llvm-ranlib)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_EXECUTABLE_SUFFIX_CXX .wasm)
 
-# clang looks for include/wasm32-wasi and lib/wasm32-wasi under its sysroot;
-# Debian keeps wasi-libc under /usr, beside the host's own, so a folder of two
-# links stands in for the sysroot.
+# Debian keeps wasi-libc's include/wasm32-wasi and lib/wasm32-wasi under /usr,
+# beside the host's own: two links stand in for the sysroot clang looks in.
 set(wasi_sysroot ${CMAKE_BINARY_DIR}/sysroot)
 file(MAKE_DIRECTORY ${wasi_sysroot}/include ${wasi_sysroot}/lib)
 file(CREATE_LINK /usr/include/wasm32-wasi ${wasi_sysroot}/include/wasm32-wasi SYMBOLIC)

@@ -1,8 +1,6 @@
-# The page's own modules under node's test runner; then the page in a real
-# browser of each engine (tests/engines.mjs): Chromium, its runner, Firefox
-# ESR and WebKitGTK (WebKitWebDriver, under Xvfb): the transcript table typed
-# into it and the rest of tests/web_test.mjs, and installed and offline,
-# tests/web_offline_test.mjs.
+# The page's own modules under node; then the page in Chromium, Firefox ESR
+# and WebKitGTK (tests/engines.mjs): tests/web_test.mjs, and installed and
+# offline, tests/web_offline_test.mjs.
 include_guard(GLOBAL)
 find_program(NODE node)
 find_program(FIREFOX NAMES firefox-esr firefox)
@@ -14,10 +12,9 @@ function(cupsize_web_tests name web_dir)
   cupsize_target_test(${name} ${name}_units COMMAND ${NODE} --test ${web_units})
   find_program(BROWSER_${name} ${cupsize_${name}_runner})
 
-  # In parts that run side by side: in Chromium, the transcript table typed
-  # on a desktop, on a phone, and the rest, then offline; in the engines
-  # slower to start, the desktop's table and the rest in one, then offline
-  # (the rest checks the phone's view at each width).
+  # In parts side by side: in Chromium the table typed on a desktop, on a
+  # phone, and the rest; in the engines slower to start, the desktop's table
+  # and the rest (which checks the phone's view at each width) in one.
   set(web_env "CUPSIZE_WEB_DEPS=${CUPSIZE_BUILDS}/web-deps;CHROMIUM=${BROWSER_${name}}")
   set(web_env "${web_env};FIREFOX=${FIREFOX};WEBKIT_WEBDRIVER=${WEBKIT_WEBDRIVER};XVFB=${XVFB}")
   set(web_env "${web_env};CUPSIZE_CASES=${CMAKE_BINARY_DIR}/cases.json")

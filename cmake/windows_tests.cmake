@@ -1,7 +1,6 @@
 # A Windows program under wine64 or wine (the 32-bit side): the dialogue
-# tests over pipes and answers of ten million digits, a real console inside
-# tmux, and its imports (tests/windows_imports_test.sh); with x87, that its
-# x87 unit is set to double's precision at start.
+# tests, a real console inside tmux, its imports and, with x87, its x87 unit
+# at double's precision from the start.
 include_guard(GLOBAL)
 find_program(WINE64 wine64 PATHS /usr/lib/wine)
 find_program(WINESERVER wineserver PATHS /usr/lib/wine)

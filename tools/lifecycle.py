@@ -33,8 +33,7 @@ TARGETS = TABLE["targets"]
 VERSION = re.search(r"^project\(\w+ VERSION ([0-9.]+)", (ROOT / "CMakeLists.txt").read_text(), re.M)[1]
 REQUIRE = bool(os.environ.get("CUPSIZE_REQUIRE"))  # the one switch, in CI
 INSTALL = os.environ.get("CUPSIZE_INSTALL", "yes") != "no"
-# The skips a test chooses for itself; any other reason a test did not run
-# (a failed fixture, a missing file) leaves its target unproven.
+# The skips a test chooses for itself; a test not run for any other reason leaves its target unproven.
 OWN_SKIPS = ("SKIP_RETURN_CODE", "SKIP_REGULAR_EXPRESSION_MATCHED")
 
 
@@ -147,8 +146,8 @@ def deps(names, install=INSTALL):
 
 
 def npm(source, folder):
-    """Installs the npm packages that source's lock file pins into folder/node_modules, unless they
-    are there already; without npm or a registry in reach, says why."""
+    """Installs the npm packages source's lock file pins into folder/node_modules, unless there
+    already; without npm or a registry in reach, says why."""
     folder.mkdir(parents=True, exist_ok=True)
     lock, stamp = source / "package-lock.json", folder / "node_modules/.installed-lock.json"
     if stamp.exists() and stamp.read_bytes() == lock.read_bytes() and \
@@ -188,9 +187,8 @@ def build_one(name, left_out=None):
 
 
 def leave_out(names, everything):
-    """{target: why} for each of names that cannot be built here: it lacks a package, or it is a
-    page whose program or npm packages are missing. An error where a named target would be left
-    out, or any where CUPSIZE_REQUIRE is set."""
+    """{target: why} for each of names that lacks a package, or is a page whose program or npm
+    packages are missing; an error for a target named, or for any where CUPSIZE_REQUIRE is set."""
     left_out = {}
     for name in names:
         lacking = lacks(name) if name != "host" else []
@@ -237,18 +235,8 @@ def build(names):
 
 # Testing, and the record of what passed.
 
-def tests(build_dir):
-    """{name: (labels, fixtures required)} of every test of the build."""
-    found = {}
-    for test in json.loads(output("ctest", "--test-dir", build_dir, "--show-only=json-v1"))["tests"]:
-        props = {p["name"]: p["value"] for p in test.get("properties", [])}
-        found[test["name"]] = (props.get("LABELS", []), props.get("FIXTURES_REQUIRED", []))
-    return found
-
-
 def said(out):
-    """Why a test skipped, as it said: its line "skipped: ...", GoogleTest's line after
-    "...: Skipped", or else its first line."""
+    """Why a test skipped: its line "skipped: ...", GoogleTest's after "...: Skipped", or its first."""
     lines = out.strip().splitlines()
     for i, line in enumerate(lines):
         if line.startswith("skipped: "):
@@ -258,15 +246,19 @@ def said(out):
     return lines[0] if lines else ""
 
 
-def results(build_dir):
-    """{name: (status, skip reason, seconds, why it skipped)} from ctest's JUnit report."""
-    found = {}
+def outcomes(build_dir):
+    """{test: (labels, fixtures required, status, skip reason, seconds, why it skipped)} of every
+    test of the build: ctest's list of them, and its JUnit report of their run."""
     report = Path(build_dir, "ctest.xml")
-    if report.exists():
-        for case in ET.parse(report).getroot().iter("testcase"):
-            skipped = case.find("skipped")
-            found[case.get("name")] = (case.get("status"), "" if skipped is None else skipped.get("message", ""),
-                                       float(case.get("time") or 0), said(case.findtext("system-out") or ""))
+    cases = {case.get("name"): case for case in ET.parse(report).getroot().iter("testcase")} if report.exists() else {}
+    found = {}
+    for test in json.loads(output("ctest", "--test-dir", build_dir, "--show-only=json-v1"))["tests"]:
+        props = {p["name"]: p["value"] for p in test.get("properties", [])}
+        case = cases.get(test["name"], ET.Element("testcase", status="absent"))
+        skipped = case.find("skipped")
+        found[test["name"]] = (props.get("LABELS", []), props.get("FIXTURES_REQUIRED", []), case.get("status"),
+                               "" if skipped is None else skipped.get("message", ""), float(case.get("time") or 0),
+                               said(case.findtext("system-out") or ""))
     return found
 
 
@@ -276,19 +268,18 @@ def record(build_dir, files, before):
     not. A target is tested when all its tests ran and passed (a test may skip itself, saying
     why), one of them at least a test of its program's dialogue, and its file is unchanged since
     its tests began. Prints a line per target, then how many were tested."""
-    found, ran = tests(build_dir), results(build_dir)
+    found = outcomes(build_dir)
     print(f"{'target':14} {'tests':>5} {'passed':>6} {'skipped':>7} {'time':>8}  outcome")
     entries, skipped_parts = {}, []
     for name, path in files.items():
-        mine = {test: ran.get(test, ("absent", "", 0.0, "")) for test, (labels, required) in found.items()
-                if name in labels or name in required}
-        passed = [test for test, (status, *_) in mine.items() if status == "run"]
-        skips = {test: why or reason for test, (status, reason, _, why) in mine.items()
+        mine = {test: outcome for test, outcome in found.items() if name in outcome[0] or name in outcome[1]}
+        passed = [test for test, (_, _, status, *_) in mine.items() if status == "run"]
+        skips = {test: why or reason for test, (_, _, status, reason, _, why) in mine.items()
                  if status == "notrun" and reason.startswith(OWN_SKIPS)}
-        problems = [f"{test}: {status} {reason}".strip() for test, (status, reason, _, _) in mine.items()
+        problems = [f"{test}: {status} {reason}".strip() for test, (_, _, status, reason, _, _) in mine.items()
                     if test not in passed and test not in skips]
         # Only its program's dialogue proves a file: not a reading of it, nor its units.
-        dialogue = any("dialogue" in found[test][0] and name in found[test][1] for test in passed)
+        dialogue = any("dialogue" in mine[test][0] and name in mine[test][1] for test in passed)
         untested = "" if dialogue else "; ".join(dict.fromkeys(skips.values())) or (
             "no dialogue test of its program ran" if mine else "no tests in this build")
         if not problems and not untested:
@@ -301,7 +292,7 @@ def record(build_dir, files, before):
             entries[name] = {"why": "not recorded: " + "; ".join(problems[:3]) + (" ..." if len(problems) > 3 else "")
                              if problems else "not tested: " + untested}
         word = f"recorded {entries[name]['sha256'][:16]}" if "sha256" in entries[name] else entries[name]["why"]
-        seconds = sum(took for _, _, took, _ in mine.values())
+        seconds = sum(outcome[4] for outcome in mine.values())
         print(f"{name:14} {len(mine):5} {len(passed):6} {len(skips):7} {seconds:7.1f}s  {word}")
     Path(build_dir, "record.json").write_text(json.dumps(entries, indent=1) + "\n")
     line = f"{sum('sha256' in e for e in entries.values())} of {len(files)} targets tested"
@@ -417,11 +408,10 @@ def buildinfo(out, names, when):
 
 
 def package(out=BUILD, like=None):
-    """Packs each artifact of a target whose tests passed, from the very file that passed them,
-    and says of each one it leaves out why; refuses a file whose hash is not the recorded one,
-    and then packs nothing; checks the file inside each artifact against the record again;
-    writes SHA256SUMS and the .buildinfo. like: another build's record, whose targets a rebuild
-    packs, unchecked, to be compared whole."""
+    """Packs each artifact of a target whose tests passed, from the very file that passed them
+    (or, refusing one whose hash is not the record's, nothing), says why of each it leaves out,
+    checks the file inside each against the record, and writes SHA256SUMS and the .buildinfo.
+    like: another build's record, whose targets a rebuild packs, unchecked."""
     path = Path(like or BUILD / "host/record.json")
     entries = json.loads(path.read_text()) if path.exists() else {}
     chosen = [ship for ship in artifacts() if "sha256" in entries.get(ship[0], {})]
@@ -508,13 +498,8 @@ def tidy():
     if why:
         raise Failure(why)
     return status | subprocess.run(
-        [BUILD / "web-deps/node_modules/.bin/eslint", "--max-warnings", "0", "web", *relative("tests/*.mjs"), "tests/web_units", *relative("tools/*.mjs"),
-         "bench/web", "eslint.config.mjs"], cwd=ROOT, env={**os.environ, "CUPSIZE_WEB_DEPS": str(BUILD / "web-deps")}
-    ).returncode
-
-
-def relative(pattern):
-    return sorted(str(path.relative_to(ROOT)) for path in ROOT.glob(pattern))
+        [BUILD / "web-deps/node_modules/.bin/eslint", "--max-warnings", "0", "web", "tests", "tools", "bench/web",
+         "eslint.config.mjs"], cwd=ROOT, env={**os.environ, "CUPSIZE_WEB_DEPS": str(BUILD / "web-deps")}).returncode
 
 
 def bench():

@@ -1,13 +1,9 @@
 #!/usr/bin/env python3
-"""Reads the version resource back from a Windows program and checks it.
+"""Reads the version resource back from a Windows program and checks it: peversion.py PROGRAM.exe VERSION
 
-    peversion.py PROGRAM.exe VERSION
-
-Prints the fixed file version and the strings of each language block, and
-exits 1 unless FileVersion and ProductVersion, fixed and as text, are VERSION
-in both blocks, and ProductName, FileDescription and LegalCopyright are there.
-Also checks that the program carries an application manifest. Reads the
-program with pefile (Debian: python3-pefile).
+Prints the fixed file version and each language block's strings, and exits 1 unless FileVersion
+and ProductVersion, fixed and as text, are VERSION in both blocks, ProductName, FileDescription
+and LegalCopyright are there, and the program carries an application manifest.
 """
 import sys
 

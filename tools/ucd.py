@@ -1,20 +1,16 @@
 #!/usr/bin/env python3
-"""Writes the tables taken from the Unicode Character Database.
+"""Writes the tables taken from the Unicode Character Database (Debian: unicode-data).
 
-The answer reader treats as white space every character outside ASCII of
-general category Zs or bidirectional class WS, B or S, and reads every
-character of category Nd as the digit of its value: src/console/text/ucd_tables.h
-holds both sets, from UnicodeData.txt. The web page's test models a terminal
-that gives East Asian Wide and Fullwidth characters two cells:
-tests/east_asian_wide.mjs holds them, from EastAsianWidth.txt. Both files come
-with Debian's package unicode-data.
+src/console/text/ucd_tables.h, from UnicodeData.txt: the white space outside ASCII (category Zs,
+or bidirectional class WS, B or S) and the decimal digits (Nd) of the answer reader.
+tests/east_asian_wide.mjs, from EastAsianWidth.txt: the characters of two cells (W and F) in
+the page test's model of a terminal.
 
     tools/ucd.py [--ucd DIR]            write the tables
     tools/ucd.py --check [--ucd DIR]    exit 1 if a committed table differs
 
-A database of another Unicode version than the tables' is not compared with
-them: --check says so and exits 77 (a skip), or 1 where CUPSIZE_REQUIRE is
-set (CI), so that the tables never drift unseen.
+A database of another Unicode version than the tables' is not compared: --check says so and
+exits 77 (a skip), or 1 where CUPSIZE_REQUIRE is set (CI), so that the tables never drift unseen.
 """
 import argparse
 import pathlib

@@ -29,14 +29,7 @@ const lacking = WebAssembly.Module.imports(new WebAssembly.Module(readFileSync(w
 if (lacking.length > 0) fail(`${wasm} imports ${lacking.join(', ')}, which the page's WASI host (src/wasi.js) lacks`);
 const deps = resolve(process.env.CUPSIZE_WEB_DEPS ?? here);
 const nodeModules = join(deps, 'node_modules');
-const require = createRequire(join(deps, 'package.json'));
-function load(name) {
-  try {
-    return import(pathToFileURL(require.resolve(name)).href);
-  } catch {
-    return fail(`${name} is not in ${nodeModules} (tools/lifecycle.py installs it there)`);
-  }
-}
+const load = (name) => import(pathToFileURL(createRequire(join(deps, 'package.json')).resolve(name)).href);
 const esbuild = await load('esbuild');
 const { minify } = await load('terser');
 // zopfli writes gzip that any browser reads, 5% smaller than zlib's best.
@@ -133,11 +126,7 @@ for (const [svg, size, png] of [
   ['icon-maskable.svg', 512, 'icon-maskable-512.png'],
   ['icon-maskable.svg', 180, 'apple-touch-icon.png'],
 ]) {
-  try {
-    execFileSync('rsvg-convert', ['-w', size, '-h', size, '-o', join(out, png), join(here, 'pwa', svg)]);
-  } catch (e) {
-    fail(e.code === 'ENOENT' ? 'rsvg-convert not found (Debian package librsvg2-bin)' : `rsvg-convert could not draw ${png}`);
-  }
+  execFileSync('rsvg-convert', ['-w', size, '-h', size, '-o', join(out, png), join(here, 'pwa', svg)]);
 }
 copyFileSync(join(here, 'pwa/manifest.webmanifest'), join(out, 'manifest.webmanifest'));
 copyFileSync(join(here, '../LICENSE'), join(out, 'LICENSE'));
