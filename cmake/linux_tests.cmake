@@ -26,7 +26,7 @@ function(cupsize_linux_tests name program)
     PROPERTIES SKIP_RETURN_CODE 77)
   if(units IN_LIST cupsize_${name}_tests)
     cupsize_target_test(${name} ${name}_units
-      COMMAND ${QEMU_STATIC_${name}} ${CUPSIZE_BUILDS}/${name}/unit_tests
+      COMMAND ${QEMU_STATIC_${name}} ${CMAKE_SOURCE_DIR}/build/${name}/unit_tests
       PROPERTIES TIMEOUT 600)
   endif()
 endfunction()

@@ -55,7 +55,7 @@ set(CPACK_PACKAGE_CONTACT "${CUPSIZE_MAINTAINER}")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_FILE_NAME_SEPARATOR "_")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES OFF)  # stripped at the link (CUPSIZE_STRIP), as tested
+set(CPACK_STRIP_FILES OFF)  # stripped at the link (CMakeLists.txt), as tested
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/normalise.cmake)
 string(CONCAT cupsize_description
   "You type the bust girth and the under-bust girth in centimetres; it answers\n"

@@ -5,7 +5,6 @@
 # <name>_built sets up. One that make build left out (CUPSIZE_LEFT_OUT,
 # NAME=why each) has one test, a skip that says why.
 option(CUPSIZE_TARGET_TESTS "Test the programs that the other presets build" ON)
-set(CUPSIZE_BUILDS ${CMAKE_SOURCE_DIR}/build CACHE PATH "The folder of the targets' builds")
 set(CUPSIZE_LEFT_OUT "" CACHE STRING "The targets make build left out, each NAME=why")
 
 # A test that skips, saying why (make test's closing table shows it).
@@ -45,7 +44,7 @@ foreach(i RANGE 1 ${count})
     cupsize_skip(${name}_tests ${name} "${why}")
     continue()
   endif()
-  set(file ${CUPSIZE_BUILDS}/${name}/${cupsize_${name}_file})
+  set(file ${CMAKE_SOURCE_DIR}/build/${name}/${cupsize_${name}_file})
   add_test(NAME ${name}_built COMMAND sh -c "[ -e '${file}' ] || { echo '${file} is not built: make ${name}'; exit 1; }")
   set_tests_properties(${name}_built PROPERTIES FIXTURES_SETUP ${name} LABELS ${name})
   # The host's tests are this build's own, above.

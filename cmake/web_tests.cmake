@@ -15,7 +15,7 @@ function(cupsize_web_tests name web_dir)
   # In parts side by side: in Chromium the table typed on a desktop, on a
   # phone, and the rest; in the engines slower to start, the desktop's table
   # and the rest (which checks the phone's view at each width) in one.
-  set(web_env "CUPSIZE_WEB_DEPS=${CUPSIZE_BUILDS}/web-deps;CHROMIUM=${BROWSER_${name}}")
+  set(web_env "CUPSIZE_WEB_DEPS=${CMAKE_SOURCE_DIR}/build/web-deps;CHROMIUM=${BROWSER_${name}}")
   set(web_env "${web_env};FIREFOX=${FIREFOX};WEBKIT_WEBDRIVER=${WEBKIT_WEBDRIVER};XVFB=${XVFB}")
   set(web_env "${web_env};CUPSIZE_CASES=${CMAKE_BINARY_DIR}/cases.json")
   foreach(engine chromium firefox webkit)

@@ -150,8 +150,8 @@ def npm(source, folder):
     already; without npm or a registry in reach, says why."""
     folder.mkdir(parents=True, exist_ok=True)
     lock, stamp = source / "package-lock.json", folder / "node_modules/.installed-lock.json"
-    if stamp.exists() and stamp.read_bytes() == lock.read_bytes() and \
-            (folder / "package.json").read_bytes() == (source / "package.json").read_bytes():
+    want = (source / "package.json").read_bytes() + lock.read_bytes()
+    if stamp.exists() and stamp.read_bytes() == want:
         return None
     if not shutil.which("npm"):
         return "npm not found (Debian package npm)"
@@ -164,7 +164,7 @@ def npm(source, folder):
                                "--fetch-timeout=20000"], cwd=folder, stdout=log, stderr=subprocess.STDOUT)
     if done.returncode != 0:
         return f"npm could not install the packages of {lock}; is the npm registry in reach? ({folder}/npm-ci.log)"
-    shutil.copy(lock, stamp)
+    stamp.write_bytes(want)
     return None
 
 

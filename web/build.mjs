@@ -29,7 +29,14 @@ const lacking = WebAssembly.Module.imports(new WebAssembly.Module(readFileSync(w
 if (lacking.length > 0) fail(`${wasm} imports ${lacking.join(', ')}, which the page's WASI host (src/wasi.js) lacks`);
 const deps = resolve(process.env.CUPSIZE_WEB_DEPS ?? here);
 const nodeModules = join(deps, 'node_modules');
-const load = (name) => import(pathToFileURL(createRequire(join(deps, 'package.json')).resolve(name)).href);
+const require = createRequire(join(deps, 'package.json'));
+function load(name) {
+  try {
+    return import(pathToFileURL(require.resolve(name)).href);
+  } catch {
+    return fail(`${name} is not in ${nodeModules} (tools/lifecycle.py installs it there)`);
+  }
+}
 const esbuild = await load('esbuild');
 const { minify } = await load('terser');
 // zopfli writes gzip that any browser reads, 5% smaller than zlib's best.
