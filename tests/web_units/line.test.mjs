@@ -46,6 +46,7 @@ const cases = [
   { name: 'Backspace over a Tab', data: ['8', '\t', '\x7f', '5', '\r'], reads: ['85\n'],
     screen: ['echo "8"', 'echo "\\t"', 'erase "\\t"', 'echo "5"', 'echo "\\r\\n"'] },
   { name: 'a Tab kept in the line', data: ['8\t5\r'], reads: ['8\t5\n'] },
+  { name: 'spaces kept in the line', data: ['8 5', ' \r'], reads: ['8 5 \n'], screen: ['echo "8"', 'echo " "', 'echo "5"', 'echo " "', 'echo "\\r\\n"'] },
   { name: 'Backspace over a character of two UTF-16 units', data: ['8😀', '\x7f', '\r'], reads: ['8\n'],
     screen: ['echo "8"', 'echo "😀"', 'erase "😀"', 'echo "\\r\\n"'] },
   { name: 'Backspace on an empty line', data: ['\x7f\x7f', '85\r'], reads: ['85\n'],
@@ -81,14 +82,16 @@ for (const c of cases) {
   });
 }
 
-// A read that waits gets the line once Enter comes.
-test('a read waits for the line', async () => {
-  const d = discipline({ echo: (text) => ({ text }), erase: () => {} });
-  const read = d.read(100);
-  d.input('8');
-  d.input('5');
-  d.input('\r');
-  assert.equal(decoder.decode(await read), '85\n');
+// A read that waits gets the line once Enter comes, the end of input once
+// Ctrl+D comes on an empty line, and an interrupt once Ctrl+C comes.
+test('a read waits for the line, the end of input or an interrupt', async () => {
+  for (const [keys, got] of [[['8', '5', '\r'], '85\n'], [['\x04'], 'EOF'], [['8', '\x03'], 'INT']]) {
+    const d = discipline({ echo: (text) => ({ text }), erase: () => {} });
+    const read = d.read(100).then((b) => (b.length ? decoder.decode(b) : 'EOF'), (e) => (e instanceof Interrupted ? 'INT' : e));
+    await new Promise((ok) => setImmediate(ok));
+    for (const key of keys) d.input(key);
+    assert.equal(await read, got, JSON.stringify(keys));
+  }
 });
 
 // Redrawing takes the typed characters back, last first, calls between, and

@@ -225,6 +225,9 @@ test('the field\'s text as keys', () => {
     ['a😀b', 'a😀', '\x7f'],
     ['a😀', 'a', '\x7f'],
     ['75', '', '\x7f\x7f'],
+    // Enter sends the field's text as the line holds it already.
+    ['85', '85', ''],
+    ['', '', ''],
   ];
   for (const [was, now, sent] of cases) assert.equal(keys(was, now), sent, JSON.stringify([was, now]));
 });

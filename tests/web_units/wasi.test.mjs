@@ -41,14 +41,17 @@ test('fd_read', async (t) => {
     { name: 'a line across two buffers', lens: [2, 8], answer: '８\n', rc: 0, n: 4, at: { 1024: '\xef\xbc', 1026: '\x98\n' } },
     { name: 'the end of input', lens: [16], answer: '', rc: 0, n: 0, at: {} },
     { name: 'no more than asked for', lens: [3, 1], answer: '1234', rc: 0, n: 4, max: 4, at: { 1024: '123', 1027: '4' } },
+    // The buffer after the last one counted is not the program's to give.
+    { name: 'only the buffers counted', lens: [16, 8], count: 1, answer: '85\n', rc: 0, n: 3, at: { 1024: '85\n' } },
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
       const { h, view, iovecs, memory, reads } = host([bytes(c.answer)]);
       iovecs(...c.lens);
-      assert.equal(await h.fd_read(0, 0, c.lens.length, 512), c.rc);
+      const counted = c.lens.slice(0, c.count ?? c.lens.length);
+      assert.equal(await h.fd_read(0, 0, counted.length, 512), c.rc);
       assert.equal(view().getUint32(512, true), c.n, 'bytes read');
-      assert.deepEqual(reads, [c.lens.reduce((a, b) => a + b, 0)], 'the most it may read');
+      assert.deepEqual(reads, [counted.reduce((a, b) => a + b, 0)], 'the most it may read');
       for (const [at, text] of Object.entries(c.at)) {
         assert.equal(Buffer.from(memory.buffer, Number(at), text.length).toString('latin1'), text, `at ${at}`);
       }
@@ -83,8 +86,9 @@ test('fd_write', async (t) => {
   for (const fd of [1, 2]) {
     await t.test(`to ${fd}`, () => {
       const { h, memory, view, iovecs, written } = host();
-      iovecs(3, 0, 3);
-      new Uint8Array(memory.buffer).set(bytes('85\n国'), 1024);
+      // A fourth buffer lies beyond the three counted.
+      iovecs(3, 0, 3, 2);
+      new Uint8Array(memory.buffer).set(bytes('85\n国xy'), 1024);
       assert.equal(h.fd_write(fd, 0, 3, 512), 0);
       assert.equal(view().getUint32(512, true), 6, 'bytes written');
       assert.equal(written.join(''), '85\n国');
