@@ -8,7 +8,7 @@ import { test } from 'node:test';
 import { fontFor, sizeToFit } from '../../web/src/size.js';
 import { cells, dialogue, plain, readable, screenText } from '../../web/src/log.js';
 import { keys, pasted } from '../../web/src/field.js';
-import { DRAWING, FONT, READABLE } from '../../web/src/font.js';
+import { FONT } from '../../web/src/font.js';
 
 // A box of width by height CSS px, in a font whose cells are 0.6 by 1.2 of
 // its size.
@@ -32,16 +32,15 @@ test('the font for a box', () => {
 });
 
 // Latin monospace fonts first, which draw ■ in one cell, then the Chinese
-// ones, then whatever monospace font there is; text at 12 px or more, the
-// banner's drawing at 8 or more.
-test('the font stack and the smallest sizes', () => {
+// ones, then whatever monospace font there is. (The sizes the page draws at
+// are the page test's, in each engine, at each width.)
+test('the font stack', () => {
   const families = FONT.split(',').map((f) => f.trim().replace(/'/g, ''));
   const chinese = (f) => /\bSC\b|YaHei/.test(f);
   const first = families.findIndex(chinese);
   assert.ok(first > 0, `a Latin font first: ${families}`);
   assert.ok(families.slice(first, -1).every(chinese), `the Chinese fonts after every Latin one: ${families}`);
   assert.equal(families.at(-1), 'monospace');
-  assert.deepEqual([READABLE, DRAWING], [12, 8]);
 });
 
 // A line 10 px wide a pixel of its font, from 15 px down to 8.
@@ -57,6 +56,7 @@ test('what the live region reads of a line', () => {
     ['■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■■', ''],
     ['-----------', ''],
     ['----国际尺寸：依照下胸围  ', '国际尺寸：依照下胸围'],
+    ['75--80', '75 80'],
     [' \\______  /____/|   __/ ', ''],
     ['     _   _                                              _            ', ''],
     ['国际标准为-2.2250738585072014e-308???本工具不支持测量如此奇耻大乳', '国际标准为-2.2250738585072014e-308???本工具不支持测量如此奇耻大乳'],
@@ -149,8 +149,16 @@ test('the live region: what it reads, and the line the program waits at', () => 
     ['th:AA th:A', 'td:7.5cm td:15 cm'], '国际标准为75.0A']);
   const [head] = log.children.find((c) => c.tag === 'table').rows;
   assert.deepEqual(head.children.map((th) => th.scope), ['col', 'col'], 'each heading names its column');
+  const [, values] = log.children.find((c) => c.tag === 'table').rows;
+  assert.deepEqual(values.children.map((td) => td.scope), [undefined, undefined], 'and no value cell does');
   d.add(`${CLEAR}请输入`);
   assert.deepEqual(seen(log), [], 'a clearing clears it; a line is read once it ends or is waited at');
+});
+
+test('the live region leaves out a banner\'s drawing', () => {
+  const log = page();
+  dialogue(log).add(`${CLEAR}  _\\_/  \n■■罩杯计算■■\n`);
+  assert.deepEqual(seen(log), ['罩杯计算']);
 });
 
 test('the live region keeps the prompt as the answer is typed', () => {
@@ -179,6 +187,10 @@ test('the view: every line as written, the table as a table', () => {
   v.add('\n');
   assert.deepEqual(seen(into).slice(-2), [['th:7.5cm th:15 cm', 'td:AA td:A', 'td:7.5cm td:15 cm'], 'n'],
     'nothing is shown of a line not begun');
+  v.add('请输入您的上胸围:+++\n');
+  assert.deepEqual(seen(into).at(-1), '请输入您的上胸围:+++', 'a rule is a whole line');
+  v.add('\x1b[2J请输入');
+  assert.deepEqual(seen(into), ['请输入'], 'a clearing at the very start of a write');
 });
 
 // The banner a screen opens with, marked for the page to size: its drawing,

@@ -16,7 +16,7 @@ import { sizeToFit, TABLE_COLS } from './size.js';
 
 const root = document.documentElement;
 const scroller = document.getElementById('scroller');
-const screen = document.getElementById('terminal');
+const terminalBox = document.getElementById('terminal');
 const viewBox = document.getElementById('view');
 const status = document.getElementById('status');
 const restart = document.getElementById('restart');
@@ -133,7 +133,7 @@ function load() {
   loading ??= fetchTerm().catch(fetchTerm).catch(fetchTerm).then(
     () => {
       const start = () => {
-        term = window.cupsizeTerminal.terminal(screen);
+        term = window.cupsizeTerminal.terminal(terminalBox);
         term.show(shown.text());
         term.onData((data) => input && input.input(data));
         term.textarea.addEventListener('focus', () => usesField() && input && field.focus());
@@ -161,7 +161,7 @@ pen.font = `${READABLE}px ${FONT}`;
 const table = pen.measureText('W'.repeat(TABLE_COLS + 2)).width;  // and the scroll bar
 let narrowest = 0;
 function wide() {
-  const width = screen.clientWidth || viewBox.clientWidth;
+  const width = terminalBox.clientWidth || viewBox.clientWidth;
   return width > narrowest && table <= width;
 }
 
@@ -190,7 +190,7 @@ function fitNow() {
   // changes the rows, not the font.
   const { px, resize, reflows } = term.fitted(Math.max(0, Math.floor(innerHeight - visible)));
   if (px < READABLE) {
-    narrowest = screen.clientWidth;
+    narrowest = terminalBox.clientWidth;
     use('text');
   } else if (resize && input && reflows) {
     input.redraw(resize);

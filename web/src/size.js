@@ -7,9 +7,9 @@
 // sized the same way, to the width alone.
 
 export const TABLE_COLS = 59;
-export const ANSWER_ROWS = 20;
-export const LARGEST = 15;
-export const SMALLEST = 9;
+const ANSWER_ROWS = 20;
+const LARGEST = 15;
+const SMALLEST = 9;
 
 // measure(px): the columns and rows that the box holds at a font of px, or
 // null when the terminal cannot tell yet.
