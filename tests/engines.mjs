@@ -16,6 +16,7 @@
 import { spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
+import { pathToFileURL } from 'node:url';
 import { launch as chromium } from '../tools/chromium.mjs';
 
 const engines = {
@@ -28,12 +29,21 @@ if (!engines[id]) throw new Error(`CUPSIZE_WEB_ENGINE=${id}: one of ${Object.key
 export const engine = { id, ...engines[id] };
 
 // The browser of the engine; require loads the npm packages from the
-// caller's folder of them.
+// caller's folder of them. puppeteer-core is an ES module, which Node.js 18
+// (Debian 12's) can import but not require.
 export async function launch(require) {
+  const puppeteer = async () => {
+    try {
+      return require('puppeteer-core');
+    } catch (e) {
+      if (e.code !== 'ERR_REQUIRE_ESM') throw e;
+      return import(pathToFileURL(require.resolve('puppeteer-core')).href);
+    }
+  };
   let browser;
-  if (id === 'chromium') browser = await chromium(require('puppeteer-core'));
+  if (id === 'chromium') browser = await chromium(await puppeteer());
   else if (id === 'firefox') {
-    browser = await require('puppeteer-core').launch({
+    browser = await (await puppeteer()).launch({
       browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr', headless: true,
     });
     const why = tooOld((await browser.version()).replace(/^.*\//, ''));

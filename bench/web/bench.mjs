@@ -39,7 +39,8 @@ if (!pages.length || !(loads > 0)) {
   process.exit(2);
 }
 const from = (dir) => createRequire(join(resolve(dir), 'package.json'));
-const puppeteer = from(process.env.CUPSIZE_WEB_DEPS ?? join(repo, 'web'))('puppeteer-core');
+// An ES module, which Node.js 18 (Debian 12's) imports but cannot require.
+const puppeteer = await import(pathToFileURL(from(process.env.CUPSIZE_WEB_DEPS ?? join(repo, 'web')).resolve('puppeteer-core')).href);
 const benchDeps = from(process.env.CUPSIZE_BENCH_DEPS ?? join(repo, 'bench/web'));
 const load = async (name) => import(pathToFileURL(benchDeps.resolve(name)).href);
 const firstPrompt = readFileSync(join(repo, 'tests/golden/prompts.txt'), 'utf8').split('\n')[0];
