@@ -43,18 +43,8 @@ const { minify } = await load('terser');
 const zopfli = await load('@gfx/zopfli');
 mkdirSync(out, { recursive: true });
 
-// The program deflated, in base64, as the module that program.js unpacks.
+// The program deflated, in base64, as program.js unpacks it.
 const program = Buffer.from(await zopfli.zlibAsync(readFileSync(wasm), { numiterations: 15 }));
-const embed = {
-  name: 'program',
-  setup(build) {
-    build.onResolve({ filter: /^cupsize\.wasm$/ }, () => ({ path: join(here, 'program.js') }));
-    build.onResolve({ filter: /^cupsize\.wasm\.base64$/ }, () => ({ path: 'base64', namespace: 'program' }));
-    build.onLoad({ filter: /.*/, namespace: 'program' }, () => ({
-      contents: `export const base64 = "${program.toString('base64')}";\n`,
-    }));
-  },
-};
 
 // The page's code, with pwa/register.js; the terminal, which the page finds
 // as window.cupsizeTerminal.
@@ -75,7 +65,7 @@ for (const [name, contents, globalName] of [
     entryNames: name,
     nodePaths: [nodeModules],
     loader: { '.css': 'css' },
-    plugins: [embed],
+    define: { PROGRAM_BASE64: JSON.stringify(program.toString('base64')) },
     logLevel: 'warning',
     metafile: true,
     write: false,

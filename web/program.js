@@ -3,9 +3,8 @@
 // (build.mjs), here a promise of the module's bytes, unpacked by the
 // browser's own DecompressionStream. Deflated, the bundle is a fifth smaller
 // once a host gzips it than with the module's bytes in base64.
-import { base64 } from 'cupsize.wasm.base64';
-
-const packed = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+/* global PROGRAM_BASE64 */
+const packed = Uint8Array.from(atob(PROGRAM_BASE64), (c) => c.charCodeAt(0));
 // Without DecompressionStream the promise fails, not the script: the page
 // then says why.
 export default Promise.resolve().then(() =>

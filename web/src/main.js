@@ -6,7 +6,7 @@
 // own text (the view), which shows the same lines and needs no terminal, so
 // that on a phone the first prompt waits for nothing.
 import * as Asyncify from 'asyncify-wasm';
-import program from 'cupsize.wasm';
+import program from '../program.js';
 import { discipline, Interrupted } from './line.js';
 import { dialogue, plain, screenText } from './log.js';
 import { keys, pasted } from './field.js';
