@@ -29,15 +29,11 @@ def fail(why):
     failures.append(why)
 
 
-def output(*command):
-    return subprocess.run([str(word) for word in command], capture_output=True, text=True).stdout
-
-
 def check_program(name, artifact, program, work):
     """The program for its machine, as file(1) names it; a Linux one static, and in an empty root
     where this machine runs it; a Windows one with its version resource."""
     target = lifecycle.TARGETS[name]
-    kind = output("file", "-b", program)
+    kind = lifecycle.output("file", "-b", program)
     if target["machine"] not in kind or artifact.endswith(".tar.gz") and "static" not in kind:
         fail(f"{artifact}: {program.name} is {kind.strip()}")
     if artifact.endswith(".tar.gz") and not target["runner"]:
@@ -67,12 +63,12 @@ def main():
             fail(f"{artifact} does not hold exactly its files: it lacks {sorted(set(want) - set(files))}, "
                  f"and has besides {sorted(set(files) - set(want))}")
         if artifact.endswith(".deb"):
-            said = output("lintian", "--fail-on", "error,warning", BUILD / artifact)
+            said = lifecycle.output("lintian", "--fail-on", "error,warning", BUILD / artifact)
             said = "\n".join(line for line in said.splitlines() if not line.startswith("running with root"))
             if said:
                 fail(f"lintian on {artifact}: {said}")
         elif artifact.endswith(".rpm"):
-            if not re.search(r"^License *: MIT$", output("rpm", "-qpi", BUILD / artifact), re.M):
+            if not re.search(r"^License *: MIT$", lifecycle.output("rpm", "-qpi", BUILD / artifact), re.M):
                 fail(f"{artifact} has no license")
         elif lifecycle.TARGETS[name]["holds"] != "page":
             with tempfile.TemporaryDirectory() as work:

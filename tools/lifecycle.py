@@ -357,12 +357,17 @@ def zipped(out, top, folder, when):
             archive.writestr(info, path.read_bytes(), compresslevel=9)
 
 
+def rpm_files(artifact):
+    """{path: SHA-256} of the regular files an rpm holds, as rpm lists them."""
+    dump = [line.split() for line in output("rpm", "-qp", "--dump", artifact).splitlines()]
+    return {f[0][1:]: f[3] for f in dump if int(f[4], 8) & 0o170000 == 0o100000}
+
+
 def members(artifact):
     """The files an artifact holds, by their paths in it, and a function that reads one (none for
     an rpm, whose files rpm lists with their SHA-256)."""
     if artifact.name.endswith(".rpm"):
-        dump = [line.split() for line in output("rpm", "-qp", "--dump", artifact).splitlines()]
-        return sorted(f[0][1:] for f in dump if int(f[4], 8) & 0o170000 == 0o100000), None
+        return sorted(rpm_files(artifact)), None
     if artifact.name.endswith(".zip"):
         archive = zipfile.ZipFile(artifact)
         return sorted(n for n in archive.namelist() if not n.endswith("/")), archive.read
@@ -376,8 +381,7 @@ def members(artifact):
 def held(artifact, path):
     """The SHA-256 of what an artifact holds at path (the program, or the page's folder)."""
     if artifact.name.endswith(".rpm"):
-        dump = output("rpm", "-qp", "--dump", artifact).splitlines()
-        return next((line.split()[3] for line in dump if line.split()[0] == "/" + path), "")
+        return rpm_files(artifact).get(path, "")
     names, read = members(artifact)
     if path in names:
         return hashlib.sha256(read(path)).hexdigest()
