@@ -13,11 +13,10 @@ export class Interrupted extends Error {
 
 const encoder = new TextEncoder();
 
-// echo(text): shows text and gives back { text } for a typed character, which
-// erase(that) takes off the screen again, however many cells it took (a Tab,
-// a wide character, one that wrapped to the next row).
+// echo(text) shows text on the screen, a typed character or a line end;
+// erase() takes the last character echoed off it again.
 export function discipline({ echo, erase }) {
-  let line = [];        // the characters typed on this line, each with its width
+  let line = [];        // the characters typed on this line
   const queue = [];     // bytes ready for the program, and null for the end of input
   let waiting = null;   // the read that waits for input: { resolve, reject, max }
   let broken = false;   // Ctrl+C came: every read from now on fails
@@ -49,7 +48,7 @@ export function discipline({ echo, erase }) {
 
   // The characters typed on this line and not yet sent.
   function typed() {
-    return line.map((c) => c.text).join('');
+    return line.join('');
   }
 
   function send(text) {
@@ -63,8 +62,7 @@ export function discipline({ echo, erase }) {
       send(typed() + '\n');
       line = [];
     } else if (ch === '\x7f' || ch === '\b') {
-      const last = line.pop();
-      if (last) erase(last);
+      if (line.pop() !== undefined) erase();
     } else if (ch === '\x04') {
       if (line.length === 0) {
         queue.push(null);
@@ -79,7 +77,8 @@ export function discipline({ echo, erase }) {
       broken = true;
       serve();
     } else if (ch >= ' ' || ch === '\t') {
-      line.push(echo(ch));
+      echo(ch);
+      line.push(ch);
     }
   }
 
@@ -97,13 +96,6 @@ export function discipline({ echo, erase }) {
       }
     },
     typed,
-    // Takes the typed characters off the screen, calls between (which resizes
-    // the terminal, say), and types them again where they now belong.
-    redraw(between) {
-      for (const c of [...line].reverse()) erase(c);
-      between();
-      line = line.map((c) => echo(c.text));
-    },
     // What the program reads: a promise of at most max bytes, none at the end
     // of input; it fails once Ctrl+C has been typed.
     read(max) {

@@ -1,6 +1,5 @@
-// The terminal of the wider screens: xterm.js in the box given, which shows
-// the program's output and the echo of what is typed, each write once the one
-// before has been shown. Built into term.js, which the page loads only where
+// The terminal of the wider screens: xterm.js in the box given, which draws
+// what the screen holds. Built into term.js, which the page loads only where
 // the terminal is shown.
 import { Terminal } from '@xterm/xterm';
 import { FitAddon } from '@xterm/addon-fit';
@@ -8,7 +7,23 @@ import '@xterm/xterm/css/xterm.css';
 import { FONT } from './font.js';
 import { fontFor } from './size.js';
 
-export function terminal(box) {
+const CLEAR = '\x1b[H\x1b[2J\x1b[3J';
+
+// What to write to a terminal that shows shown ({ pass, count, line }: the
+// screen's clearing, how many of its lines and the line being written) for
+// it to show screen, and what it shows then. What was written since is
+// added; anything else, a clearing or a character taken back, draws the
+// whole screen again.
+export function draw(shown, screen) {
+  const now = { pass: screen.pass, count: screen.lines.length, line: screen.line };
+  const { pass, count, line } = shown;
+  if (pass === screen.pass && count <= now.count && (screen.lines[count] ?? screen.line).startsWith(line)) {
+    return { data: [...screen.lines.slice(count), screen.line].join('\n').slice(line.length), shown: now };
+  }
+  return { data: CLEAR + [...screen.lines, screen.line].join('\n'), shown: now };
+}
+
+export function terminal(box, screen) {
   const term = new Terminal({ convertEol: true, cursorBlink: true, fontSize: 15, fontFamily: FONT });
   const fit = new FitAddon();
   term.loadAddon(fit);
@@ -16,53 +31,21 @@ export function terminal(box) {
   // The rows' box, which the renderer makes as tall as a whole number of rows.
   const rowsBox = term.element.querySelector('.xterm-screen');
 
-  // The output, the echo, the erasing and the resizing go through one queue:
-  // they read the cursor as the writes before them left it.
-  let queue = Promise.resolve();
-  function show(data) {
-    queue = queue.then(() => new Promise((ok) => term.write(typeof data === 'function' ? data() : data, ok)));
+  let shown;  // what it shows of the screen, as draw() has it
+  let written = Promise.resolve();  // that the last write is shown
+  const write = (data) => (written = new Promise((ok) => term.write(data, ok)));
+  function update() {
+    const next = draw(shown, screen);
+    shown = next.shown;
+    if (next.data) write(next.data);
   }
-
-  // Where the cursor is, counted from the top of the whole buffer.
-  function cursor() {
-    const b = term.buffer.active;
-    return { x: b.cursorX, y: b.baseY + b.cursorY };
-  }
-
-  // Echo of a typed character, which knows the cells it took once shown: one,
-  // two for a wide character, up to the next tab stop for a Tab, and the cell
-  // left empty at the end of a row when a wide one wraps.
-  function echo(text) {
-    const typed = { from: null, to: null };
-    show(() => {
-      typed.from = cursor();
-      return text;
-    });
-    show(() => {
-      typed.to = cursor();
-      return '';
-    });
-    return typed;
-  }
-
-  // Blanks the cells a typed character took, and leaves the cursor where the
-  // character began.
-  function erase(typed) {
-    show(() => {
-      const { to } = typed;
-      // A cursor past the last column writes at the start of the next row.
-      const from = typed.from.x < term.cols ? typed.from : { x: 0, y: typed.from.y + 1 };
-      const row = from.y - term.buffer.active.baseY;
-      if (row < 0) return '';  // scrolled out of the screen's reach
-      const back = `\x1b[${row + 1};${from.x + 1}H`;
-      return back + ' '.repeat(Math.max(0, (to.y - from.y) * term.cols + to.x - from.x)) + back;
-    });
-  }
+  const forget = () => (shown = { pass: -1, count: 0, line: '' });
+  forget();
+  update();
 
   // The font that fits the box, with hidden px of its height under a
   // keyboard; then the columns and rows it holds. Gives the font, and a
-  // function that resizes the terminal where they changed (else null), and
-  // whether the columns change, which reflows what is typed.
+  // function that resizes the terminal where they changed (else null).
   let measured = '';  // the box the font was chosen for
   function fitted(hidden) {
     const height = box.clientHeight + hidden;
@@ -81,24 +64,32 @@ export function terminal(box) {
     const d = fit.proposeDimensions();
     const px = term.options.fontSize;
     if (!d || (d.cols === term.cols && d.rows === term.rows)) return { px, resize: null };
-    const resize = () =>
-      show(() => {
+    // Other columns: the screen drawn again at the new width, as xterm.js
+    // would not rewrap the line the cursor is on.
+    const again = d.cols !== term.cols;
+    return {
+      px,
+      resize() {
         term.resize(d.cols, d.rows);
-        return '';
-      });
-    return { px, resize, reflows: d.cols !== term.cols };
+        if (!again) return;
+        forget();
+        update();
+      },
+    };
   }
 
   return {
-    show,
-    echo,
-    erase,
+    update,
     fitted,
     textarea: term.textarea,
     cols: () => term.cols,
     onData: (f) => term.onData(f),
     focus: () => term.focus(),
-    reset: () => term.reset(),
-    shown: () => queue,
+    shown: () => written,
+    // A new run: the terminal as it starts, which draws the screen again.
+    reset() {
+      term.reset();
+      forget();
+    },
   };
 }

@@ -1,0 +1,105 @@
+// Which screen shows the dialogue, the view or the terminal; the size of the
+// page, as tall as what is visible of it; and the view's banner, whole.
+import { DRAWING, FONT, READABLE } from './font.js';
+import { load } from './load.js';
+import { sizeToFit, TABLE_COLS } from './size.js';
+import { choose } from './typing.js';
+
+// The canvas the page measures text with, before the terminal is there.
+const pen = document.createElement('canvas').getContext('2d');
+pen.font = `${READABLE}px ${FONT}`;
+// The table's columns at a readable size, and the scroll bar.
+const table = pen.measureText('W'.repeat(TABLE_COLS + 2)).width;
+
+// Whether a box width px wide shows the terminal: it holds the table's
+// columns at a readable size, and it is wider than the widest box where the
+// terminal's font came out too small.
+export const wide = (width, narrowest) => width > narrowest && table <= width;
+
+// Shows the view ('text') or the terminal; the keys stay where they went, in
+// the field or the terminal as the new screen takes them.
+export function use(page, next) {
+  if (page.mode === next) return;
+  const focused = document.activeElement;  // before what hides it loses it
+  page.mode = next;
+  document.body.dataset.view = next;
+  if (next === 'text') showView(page);
+  choose(page, focused);
+}
+
+// The view as the screen holds it, its banner whole, its end in sight.
+export function showView(page) {
+  page.view();
+  fitBanner(page);
+  page.viewBox.scrollTop = page.viewBox.scrollHeight;
+}
+
+// The banner whole in the view, however narrow: its drawing and its title bar
+// each at the largest size at which its widest line fits the width, but no
+// larger than the rest of the view, and no smaller than DRAWING px for the
+// drawing, READABLE px for the title bar, which has words. The spaces that
+// end a line hang past its end, and are left out of its width.
+function fitBanner(page) {
+  const box = page.viewBox;
+  const style = getComputedStyle(box);
+  const room = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+  const full = parseFloat(style.fontSize);
+  const lines = (kind) => [...box.getElementsByClassName(kind)].map((p) => p.textContent.trimEnd());
+  const drawing = lines('drawing');
+  const title = lines('title');
+  const now = JSON.stringify([room, full, drawing, title]);
+  if (now === page.banner) return;
+  page.banner = now;
+  const widest = (texts) => (px) => {
+    pen.font = `${px}px ${FONT}`;
+    return Math.max(0, ...texts.map((t) => pen.measureText(t).width));
+  };
+  box.style.setProperty('--drawing', `${sizeToFit(widest(drawing), room, full, DRAWING)}px`);
+  box.style.setProperty('--title', `${sizeToFit(widest(title), room, full, READABLE)}px`);
+}
+
+// The size of the page, as tall as what is visible of it, and of the screen:
+// the font that fits, then as many columns and rows as its box holds.
+export function fitNow(page) {
+  const vv = window.visualViewport;
+  const visible = vv ? vv.height * vv.scale : innerHeight;
+  page.root.style.setProperty('--app-height', `${Math.floor(visible)}px`);
+  // Where a keyboard pushed the visible part down, not where a zoom moved it.
+  const top = vv && Math.abs(vv.scale - 1) < 0.01 ? vv.offsetTop : 0;
+  page.root.style.setProperty('--app-top', `${Math.floor(top)}px`);
+  if (!wide(page.terminalBox.clientWidth || page.viewBox.clientWidth, page.narrowest)) {
+    use(page, 'text');
+    showView(page);
+    return;
+  }
+  if (!page.term) {
+    load(page);
+    return;
+  }
+  use(page, 'terminal');
+  // The rows count as if no keyboard covered the page, so that opening one
+  // changes the rows, not the font.
+  const { px, resize } = page.term.fitted(Math.max(0, Math.floor(innerHeight - visible)));
+  if (px < READABLE) {
+    page.narrowest = page.terminalBox.clientWidth;
+    use(page, 'text');
+  } else {
+    resize?.();
+  }
+}
+
+// A fit at the next frame, once however many changes come before it.
+export function listen(page) {
+  const refit = () => {
+    if (page.fitting) return;
+    page.fitting = true;
+    requestAnimationFrame(() => {
+      page.fitting = false;
+      fitNow(page);
+    });
+  };
+  new ResizeObserver(refit).observe(page.scroller);
+  window.addEventListener('resize', refit);
+  window.visualViewport?.addEventListener('resize', refit);
+  window.visualViewport?.addEventListener('scroll', refit);
+}

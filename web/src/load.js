@@ -1,0 +1,36 @@
+// The terminal, from term.js; where it cannot be had (offline before it was
+// kept), the view stays. A failed load is tried twice more: Firefox's worker,
+// on a busy machine, now and then fails a request it has the answer to.
+import { fitNow, use } from './layout.js';
+import { usesField } from './typing.js';
+
+function fetchTerm() {
+  return new Promise((ok, fail) => {
+    const s = document.createElement('script');
+    s.src = 'term.js';
+    s.onload = ok;
+    s.onerror = () => {
+      s.remove();
+      fail(new Error('term.js did not load'));
+    };
+    document.head.append(s);
+  });
+}
+
+export function load(page) {
+  page.loading ??= fetchTerm().catch(fetchTerm).catch(fetchTerm).then(
+    () => {
+      const term = (page.term = window.cupsizeTerminal.terminal(page.terminalBox, page.screen));
+      term.onData((data) => page.input?.input(data));
+      term.textarea.addEventListener('focus', () => usesField(page) && page.input && page.field.focus());
+      if (page.prompt) term.textarea.setAttribute('aria-label', page.prompt);
+      fitNow(page);
+      if (!usesField(page) && page.input && !document.activeElement?.closest('button, input')) term.focus();
+    },
+    (e) => {
+      console.warn(e.message);
+      page.narrowest = Infinity;
+      use(page, 'text');
+    },
+  );
+}

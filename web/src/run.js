@@ -1,0 +1,106 @@
+// Running the program: cupsize.wasm under the WASI host, its standard input
+// the line discipline, its output the screen, until it ends; then its end in
+// the status line, and the restart button.
+import * as Asyncify from 'asyncify-wasm';
+import program from '../program.js';
+import { discipline, Interrupted } from './line.js';
+import { wasi, Exit } from './wasi.js';
+import { asked, choose, usesField } from './typing.js';
+
+// Why the program cannot start here, in the box: a browser without what it
+// needs, as the README names them (Chrome before 97 compiles no WebAssembly
+// under the page's script policy).
+const browsers = 'Chrome 或 Edge 97、Firefox 113、Safari 16.4 或更新的版本';
+export function unstartable(e) {
+  if (typeof DecompressionStream !== 'function') return `这个浏览器缺少 DecompressionStream，无法解压程序。请使用 ${browsers}。`;
+  return `这个浏览器无法运行程序（${e.message}）。请使用 ${browsers}。`;
+}
+
+// What happened, in the user's words; the status itself is in data-exit.
+export function ending(code, eof) {
+  if (code === 0) return '程序已结束。';
+  if (code === 130) return '程序已被 Ctrl+C 中断。';
+  if (code === 1 && eof) return '输入已结束（Ctrl+D），程序已退出。';
+  return '程序出错，已退出。';
+}
+
+// The exit status of a run that threw e: its own, 130 for Ctrl+C as a shell
+// reports SIGINT, 134 for a trap, where the program aborted.
+export const status = (e) => (e instanceof Exit ? e.code : e instanceof Interrupted ? 130 : 134);
+
+export async function run(page) {
+  const { screen } = page;
+  page.status.textContent = '程序运行中';
+  delete page.status.dataset.exit;
+  page.restart.disabled = true;
+  screen.start();
+  const decoder = new TextDecoder();
+  const reader = new TextDecoder();
+  page.input = discipline({ echo: screen.echo, erase: screen.erase });
+  choose(page);
+  let eof = false;  // whether it was given the end of input
+  let instance = null;
+  const host = wasi({
+    memory: () => instance.exports.memory,
+    read: async (max) => {
+      screen.ask();
+      asked(page, screen.asked);
+      const got = await page.input.read(max);
+      eof ||= got.length === 0;
+      screen.read(reader.decode(got, { stream: got.length > 0 }));
+      return got;
+    },
+    write: (bytes) => screen.write(decoder.decode(bytes, { stream: true })),
+  });
+  try {
+    ({ instance } = await Asyncify.instantiate(await program, { wasi_snapshot_preview1: host }));
+  } catch (e) {
+    console.error(e);
+    page.input = null;
+    choose(page);
+    page.status.textContent = '程序无法启动';
+    page.notice.textContent = unstartable(e);
+    return;
+  }
+  page.notice.remove();
+  let code = 0;
+  try {
+    if (usesField(page)) page.field.focus();
+    else page.term?.focus();
+    await instance.exports._start();
+  } catch (e) {
+    code = status(e);
+    if (code === 134) console.error(e);
+  }
+  // The screen stays as it is; what it wrote is shown before the status.
+  page.input = null;
+  page.prompt = '';
+  choose(page);
+  await page.term?.shown();
+  released(page, () => {
+    page.status.textContent = ending(code, eof);
+    page.status.dataset.exit = String(code);
+    page.restart.disabled = false;
+    page.restart.focus();
+  });
+}
+
+// The end of the program takes the focus to the restart button only once the
+// key that ended it (Enter, Ctrl+D, Ctrl+C) is released where it was pressed:
+// xterm.js takes a key pressed in it as held until it sees it released, and
+// meanwhile drops the text an input method inserts without a key, which after
+// a restart was the first answer. Any key's release will do, as for xterm.js.
+function released(page, f) {
+  if (page.held) page.waiting.push(f);
+  else f();
+}
+export function listen(page) {
+  const release = () => {
+    page.held = false;
+    // Not where another key went down since.
+    setTimeout(() => page.held || page.waiting.splice(0).forEach((f) => f()));
+  };
+  window.addEventListener('keydown', () => (page.held = true), true);
+  window.addEventListener('keyup', release, true);
+  window.addEventListener('blur', release);
+}

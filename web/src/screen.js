@@ -1,0 +1,96 @@
+// What the screen shows since it was last cleared, held once for every
+// screen of the page: the lines ended, the line being written, and how much
+// of its end was typed, so that taking back a character is one operation.
+// It consumes the program's output and the echo of what is typed; a clearing
+// empties it. The view, the live region and the terminal are drawn from it.
+// It also keeps the tails of the two streams for whoever looks.
+
+const CLEAR = '\x1b[2J';
+// eslint-disable-next-line no-control-regex
+const ESCAPE = /\x1b\[[0-9;?]*[ -/]*[@-~]/g;
+
+// Text without its escape sequences and carriage returns.
+export const plain = (text) => text.replace(ESCAPE, '').replace(/\r/g, '');
+
+// What of a line is worth reading out: '' for a drawing or a rule.
+export function readable(line) {
+  const text = line.replace(/■+|-{2,}/g, ' ').replace(/\s+/g, ' ').trim();
+  return /[\p{L}\p{N}]/u.test(text) ? text : '';
+}
+
+// A table line, '| a | b |', as its cells; null for any other line.
+export function cells(line) {
+  const m = /^\|(.*)\|\s*$/.exec(line);
+  return m ? m[1].split('|').map((c) => c.trim()) : null;
+}
+
+export const isRule = (line) => /^\+[-+]+\+\s*$/.test(line);
+
+// changed(): called after each change. limit: the characters kept of each
+// stream.
+export function screen(changed, limit) {
+  const s = {
+    pass: 0,     // the clearings so far
+    lines: [],   // the lines ended since the last
+    line: '',    // the line being written
+    typed: [],   // the characters typed at the end of line
+    asked: '',   // what the program wrote of the line it waits at; '' while it writes
+    output: '',  // the last of what the program wrote, escape sequences and all
+    input: '',   // the last of what it read
+  };
+
+  function add(text) {
+    const parts = (s.line + text).split('\n');
+    s.line = parts.pop();
+    if (parts.length) {
+      s.typed = [];
+      s.asked = '';
+    }
+    s.lines.push(...parts);
+  }
+
+  // The program's output.
+  s.write = (text) => {
+    s.output = (s.output + text).slice(-limit);
+    const at = text.lastIndexOf(CLEAR);
+    if (at >= 0) {
+      s.pass++;
+      s.lines = [];
+      s.line = '';
+      text = text.slice(at + CLEAR.length);
+    }
+    s.typed = [];
+    s.asked = '';
+    add(plain(text));
+    changed();
+  };
+  // The program waits to read.
+  s.ask = () => {
+    s.asked = s.line.slice(0, s.line.length - s.typed.join('').length);
+    changed();
+  };
+  // A new run: the streams start again.
+  s.start = () => {
+    s.output = s.input = '';
+  };
+  s.read = (text) => {
+    s.input = (s.input + text).slice(-limit);
+  };
+  // The echo of a typed character, or of a line end.
+  s.echo = (text) => {
+    text = plain(text);
+    add(text);
+    if (!text.includes('\n')) s.typed.push(text);
+    changed();
+  };
+  // Takes back the last character typed.
+  s.erase = () => {
+    const last = s.typed.pop();
+    if (last === undefined) return;
+    s.line = s.line.slice(0, -last.length);
+    changed();
+  };
+  // Everything it shows, as text.
+  s.text = () => [...s.lines, s.line].join('\n');
+  return s;
+}

@@ -1,0 +1,67 @@
+// The page's own view of the screen, where the terminal would draw it too
+// small: every line as written, one paragraph each, the line being written
+// too, and the reference table as a table whose borders are its rule lines.
+// A clearing of the screen clears it. It marks the banner a screen opens
+// with, for the page to draw whole: its drawing, the lines without words
+// (class "drawing"), and its title bar, the first line with words after them
+// (class "title").
+import { cells, isRule, readable } from './screen.js';
+
+// Returns update(), which shows what screen holds now.
+export function view(into, screen) {
+  const doc = into.ownerDocument;
+  let pass = -1;     // the screen's clearing it shows
+  let done = 0;      // the screen's lines shown
+  let open = null;   // the paragraph of the line being written
+  let table = null;  // the table whose rows are coming in
+  let drawing = 0;   // the banner's drawing lines so far, -1 once the screen shows more
+
+  const paragraph = () => (open ??= into.appendChild(doc.createElement('p')));
+
+  function row(values) {
+    table ??= into.appendChild(doc.createElement('table'));
+    if (!values) return;
+    const tr = table.insertRow();
+    const head = table.rows.length === 1;
+    for (const v of values) {
+      const cell = tr.appendChild(doc.createElement(head ? 'th' : 'td'));
+      if (head) cell.scope = 'col';
+      // A cell too wide for a narrow screen breaks before its unit.
+      cell.append(...v.split(/(?<=\d)(?=[a-z])/).flatMap((part, i) => (i ? [doc.createElement('wbr'), part] : [part])));
+    }
+  }
+
+  function line(text) {
+    const values = cells(text);
+    if (values || isRule(text)) {
+      open?.remove();
+      open = null;
+      drawing = -1;
+      row(values);
+      return;
+    }
+    table = null;
+    const p = paragraph();
+    open = null;
+    p.textContent = text;
+    if (drawing < 0) return;
+    if (!readable(text)) {
+      p.className = 'drawing';
+      drawing++;
+      return;
+    }
+    if (drawing > 0) p.className = 'title';
+    drawing = -1;
+  }
+
+  return function update() {
+    if (pass !== screen.pass) {
+      into.replaceChildren();
+      [pass, done, open, table, drawing] = [screen.pass, 0, null, null, 0];
+    }
+    screen.lines.slice(done).forEach(line);
+    done = screen.lines.length;
+    if (screen.line) paragraph().textContent = screen.line;
+    else open = open?.remove() ?? null;
+  };
+}
