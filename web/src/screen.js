@@ -26,6 +26,18 @@ export function cells(line) {
 
 export const isRule = (line) => /^\+[-+]+\+\s*$/.test(line);
 
+// Adds a table line's cells to table as a row, the first one of headings,
+// each naming its column; fill(cell, value) fills a cell.
+export function row(table, values, fill) {
+  const tr = table.insertRow();
+  const head = table.rows.length === 1;
+  for (const v of values) {
+    const cell = tr.appendChild(table.ownerDocument.createElement(head ? 'th' : 'td'));
+    if (head) cell.scope = 'col';
+    fill(cell, v);
+  }
+}
+
 // changed(): called after each change. limit: the characters kept of each
 // stream.
 export function screen(changed, limit) {

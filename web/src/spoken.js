@@ -4,7 +4,7 @@
 // drops runs of ■ and of hyphens. The line being written is read once the
 // program waits at it, so that the prompt is read before it is answered. A
 // clearing of the screen clears it.
-import { cells, isRule, readable } from './screen.js';
+import { cells, isRule, readable, row } from './screen.js';
 
 // Returns update(), which shows what screen holds now.
 export function spoken(into, screen) {
@@ -23,13 +23,7 @@ export function spoken(into, screen) {
       open = null;
       if (!values) return;
       table ??= into.appendChild(doc.createElement('table'));
-      const tr = table.insertRow();
-      const head = table.rows.length === 1;
-      for (const v of values) {
-        const cell = tr.appendChild(doc.createElement(head ? 'th' : 'td'));
-        if (head) cell.scope = 'col';
-        cell.textContent = v;
-      }
+      row(table, values, (cell, v) => (cell.textContent = v));
       return;
     }
     table = null;

@@ -5,7 +5,7 @@
 // with, for the page to draw whole: its drawing, the lines without words
 // (class "drawing"), and its title bar, the first line with words after them
 // (class "title").
-import { cells, isRule, readable } from './screen.js';
+import { cells, isRule, readable, row } from './screen.js';
 
 // Returns update(), which shows what screen holds now.
 export function view(into, screen) {
@@ -18,18 +18,9 @@ export function view(into, screen) {
 
   const paragraph = () => (open ??= into.appendChild(doc.createElement('p')));
 
-  function row(values) {
-    table ??= into.appendChild(doc.createElement('table'));
-    if (!values) return;
-    const tr = table.insertRow();
-    const head = table.rows.length === 1;
-    for (const v of values) {
-      const cell = tr.appendChild(doc.createElement(head ? 'th' : 'td'));
-      if (head) cell.scope = 'col';
-      // A cell too wide for a narrow screen breaks before its unit.
-      cell.append(...v.split(/(?<=\d)(?=[a-z])/).flatMap((part, i) => (i ? [doc.createElement('wbr'), part] : [part])));
-    }
-  }
+  // A cell too wide for a narrow screen breaks before its unit.
+  const fill = (cell, v) =>
+    cell.append(...v.split(/(?<=\d)(?=[a-z])/).flatMap((part, i) => (i ? [doc.createElement('wbr'), part] : [part])));
 
   function line(text) {
     const values = cells(text);
@@ -37,7 +28,8 @@ export function view(into, screen) {
       open?.remove();
       open = null;
       drawing = -1;
-      row(values);
+      table ??= into.appendChild(doc.createElement('table'));
+      if (values) row(table, values, fill);
       return;
     }
     table = null;

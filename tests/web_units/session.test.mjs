@@ -1,0 +1,196 @@
+// The page whole, without a browser: index.html in happy-dom, the page's
+// modules, and the program itself (the page's cupsize.wasm, CUPSIZE_WASM, by
+// default the one build/web made), answered through the field as on a phone.
+// happy-dom lays nothing out, so the page shows its view; and it has no
+// canvas, so the one the page measures text with is a stand-in.
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { test } from 'node:test';
+import { deflateSync } from 'node:zlib';
+import { Window } from 'happy-dom';
+
+const wasm = process.env.CUPSIZE_WASM ?? new URL('../../build/web/cupsize.wasm', import.meta.url).pathname;
+const html = readFileSync(new URL('../../web/index.html', import.meta.url), 'utf8');
+const skip = !existsSync(wasm) && `no program at ${wasm} (make web builds it)`;
+if (!skip) globalThis.PROGRAM_BASE64 = deflateSync(readFileSync(wasm)).toString('base64');
+
+const prompts = ['请输入您的上胸围:', '请输入您的下胸围:', '是否再次换算(y/n)'];
+
+// A fresh page, its main.js run anew in it.
+let pages = 0;
+async function open() {
+  const window = new Window({ url: 'http://localhost/', settings: { disableJavaScriptFileLoading: true, disableCSSFileLoading: true } });
+  window.HTMLCanvasElement.prototype.getContext = () => ({ font: '', measureText: (t) => ({ width: 7 * [...t].length }) });
+  const { document } = window;
+  document.write(html);
+  Object.assign(globalThis, {
+    window,
+    document,
+    getComputedStyle: (e) => window.getComputedStyle(e),
+    requestAnimationFrame: (f) => window.requestAnimationFrame(f),
+    ResizeObserver: window.ResizeObserver,
+    innerHeight: window.innerHeight,
+  });
+  await import(`../../web/src/main.js?${++pages}`);
+  const el = (id) => document.getElementById(id);
+  const page = {
+    window,
+    document,
+    field: el('field'),
+    status: el('status'),
+    output: () => window.cupsize.output,
+    input: () => window.cupsize.input,
+    view: () => [...document.querySelectorAll('#view > p, #view tr')].map((e) => e.textContent),
+    spoken: () => [...document.querySelectorAll('#log > p')].map((e) => e.textContent),
+    // Waits until the program has asked n times since it started.
+    asked: (n) => until(() => page.output().split(/请输入|是否/).length > n && el('answer').hidden === false && el('field-label').textContent),
+    // Types text into the field, as an input method or a keyboard does.
+    type(text) {
+      page.field.value += text;
+      page.field.dispatchEvent(new window.Event('input'));
+    },
+    enter: () => el('answer').dispatchEvent(new window.Event('submit', { cancelable: true })),
+    key(key, more = {}) {
+      const e = new window.KeyboardEvent('keydown', { key, ctrlKey: true, cancelable: true, ...more });
+      page.field.dispatchEvent(e);
+      page.field.dispatchEvent(new window.KeyboardEvent('keyup', { key, ctrlKey: true, ...more }));
+      return e.defaultPrevented;
+    },
+    ended: () => until(() => page.status.dataset.exit),
+  };
+  await page.asked(1);
+  return page;
+}
+
+async function until(f, ms = 5000) {
+  for (const end = Date.now() + ms; Date.now() < end;) {
+    const got = f();
+    if (got) return got;
+    await new Promise((ok) => setTimeout(ok, 2));
+  }
+  throw new Error(`waited ${ms} ms for ${f}`);
+}
+
+test('a pass through the field, the view and the live region', { skip }, async () => {
+  const page = await open();
+  assert.equal(page.status.textContent, '程序运行中');
+  assert.equal(page.document.body.dataset.view, 'text', 'the view where the terminal would not fit');
+  assert.equal(page.document.body.dataset.typing, 'field');
+  assert.deepEqual([page.field.inputMode, page.field.enterKeyHint, page.document.getElementById('yesno').hidden],
+    ['decimal', 'next', true], 'a number pad for a girth');
+  assert.equal(page.spoken().at(-1), prompts[0], 'the prompt is read out');
+  page.type('8');
+  page.type('6');
+  page.field.value = '8';
+  page.field.dispatchEvent(new page.window.Event('input'));
+  page.type('5');
+  assert.equal(page.view().at(-1), `${prompts[0]}85`, 'the field\'s text, as it changes, on the screen');
+  page.enter();
+  assert.equal(page.field.value, '', 'the field empty again');
+  await page.asked(2);
+  assert.equal(page.document.getElementById('field-label').textContent, prompts[1]);
+  page.type('75');
+  page.enter();
+  await page.asked(3);
+  assert.deepEqual([page.field.inputMode, page.field.enterKeyHint, page.document.getElementById('yesno').hidden],
+    ['text', 'done', false], 'letters and the two answers for a question');
+  assert.ok(page.view().includes('国际标准为75.0A'), page.view().join('\n'));
+  assert.ok(page.spoken().includes('国际标准为75.0A'), page.spoken().join('\n'));
+  assert.ok(page.document.querySelector('#view table') && page.document.querySelector('#log table'), 'the table in both');
+  page.type('n');
+  page.enter();
+  assert.equal(await page.ended(), '0');
+  assert.equal(page.status.textContent, '程序已结束。');
+  assert.equal(page.input(), '85\n75\nn\n', 'what the program read');
+  assert.equal(page.document.getElementById('answer').hidden, true, 'no field once it ended');
+  const restart = page.document.getElementById('restart');
+  assert.equal(restart.disabled, false);
+  assert.equal(page.document.activeElement, restart, 'the restart button has the focus');
+  restart.click();
+  assert.equal(page.status.textContent, '程序运行中');
+  assert.equal(page.status.dataset.exit, undefined);
+  await page.asked(1);
+  assert.equal(page.input(), '', 'a new run');
+  assert.deepEqual(page.view().slice(-1), [prompts[0]], 'on a cleared screen');
+});
+
+test('the ends of a run, in words', { skip }, async () => {
+  const cases = [
+    { name: 'Ctrl+D on an empty line', keys: [['d']], exit: '1', says: '输入已结束（Ctrl+D），程序已退出。' },
+    { name: 'Ctrl+C', keys: [['c']], exit: '130', says: '程序已被 Ctrl+C 中断。' },
+    { name: 'Ctrl+C with text selected copies', keys: [['c', 'selected'], ['d']], exit: '1', says: '输入已结束（Ctrl+D），程序已退出。' },
+    { name: 'an answer and Ctrl+D', text: '85', keys: [['d'], ['d'], ['d']], exit: '1', says: '输入已结束（Ctrl+D），程序已退出。' },
+  ];
+  for (const c of cases) {
+    const page = await open();
+    if (c.text) page.type(c.text);
+    for (const [key, selected] of c.keys) {
+      if (selected) {
+        page.type('8');
+        page.field.setSelectionRange(0, 1);
+      }
+      assert.equal(page.key(key), !selected, `${c.name}: ${key} taken from the field`);
+      if (selected) page.field.value = '';
+      page.type('');
+      await new Promise((ok) => setTimeout(ok, 5));
+    }
+    assert.equal(await page.ended(), c.exit, c.name);
+    assert.equal(page.status.textContent, c.says, c.name);
+  }
+});
+
+test('the answers y and n as buttons, and a paste of lines', { skip }, async () => {
+  const page = await open();
+  const paste = (text) => {
+    const e = new page.window.Event('paste', { cancelable: true });
+    e.clipboardData = { getData: (type) => (type === 'text/plain' ? text : '') };
+    page.field.dispatchEvent(e);
+    return e.defaultPrevented;
+  };
+  assert.equal(paste('8'), false, 'text without a line end is the field\'s own');
+  page.field.value = '';
+  assert.equal(paste('85\r\n75\n9'), true);
+  await page.asked(3);
+  assert.equal(page.field.value, '9', 'what follows the last line end stays in the field');
+  page.field.value = '';
+  page.type('');
+  page.document.querySelector('[data-line="y"]').click();
+  await page.asked(4);
+  assert.equal(page.input(), '85\n75\ny\n');
+  assert.equal(page.document.activeElement, page.field, 'the field keeps the keys');
+  page.type('90.5');
+  page.enter();
+  await page.asked(5);
+  page.type('70.5');
+  page.enter();
+  await page.asked(6);
+  page.document.querySelector('[data-line="n"]').click();
+  assert.equal(await page.ended(), '0');
+  assert.equal(page.input(), '85\n75\ny\n90.5\n70.5\nn\n');
+});
+
+// The end takes the focus to the restart button only once the key that ended
+// the program is up again, though another key came up just before it went
+// down.
+test('the end waits for the key that ended it to come up', { skip }, async () => {
+  const page = await open();
+  const key = (type, key) => page.field.dispatchEvent(new page.window.KeyboardEvent(type, { key }));
+  page.type('85');
+  page.enter();
+  await page.asked(2);
+  page.type('75');
+  page.enter();
+  await page.asked(3);
+  key('keydown', 'n');
+  page.type('n');
+  key('keyup', 'n');
+  key('keydown', 'Enter');
+  page.enter();
+  await until(() => page.input().endsWith('n\n'));
+  await new Promise((ok) => setTimeout(ok, 50));
+  assert.equal(page.status.dataset.exit, undefined, 'not while Enter is down');
+  assert.equal(page.document.activeElement, page.field);
+  key('keyup', 'Enter');
+  assert.equal(await page.ended(), '0');
+  assert.equal(page.document.activeElement.id, 'restart');
+});
