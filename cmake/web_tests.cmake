@@ -8,16 +8,16 @@ find_program(WEBKIT_WEBDRIVER WebKitWebDriver)
 find_program(XVFB Xvfb)
 
 function(cupsize_web_tests name web_dir)
-  file(GLOB web_units CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/web_units/*.test.mjs)
-  cupsize_target_test(${name} ${name}_units COMMAND ${NODE} --test ${web_units})
   find_program(BROWSER_${name} ${cupsize_${name}_runner})
+  set(web_env "CUPSIZE_WEB_DEPS=${CMAKE_SOURCE_DIR}/build/web-deps;CHROMIUM=${BROWSER_${name}}")
+  set(web_env "${web_env};FIREFOX=${FIREFOX};WEBKIT_WEBDRIVER=${WEBKIT_WEBDRIVER};XVFB=${XVFB}")
+  set(web_env "${web_env};CUPSIZE_CASES=${CMAKE_BINARY_DIR}/cases.json")
+  cupsize_target_test(${name} ${name}_units COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tests/web_units/all.mjs
+    PROPERTIES ENVIRONMENT "${web_env}")
 
   # In parts side by side: in Chromium the table typed on a desktop, on a
   # phone, and the rest; in the engines slower to start, the desktop's table
   # and the rest (which checks the phone's view at each width) in one.
-  set(web_env "CUPSIZE_WEB_DEPS=${CMAKE_SOURCE_DIR}/build/web-deps;CHROMIUM=${BROWSER_${name}}")
-  set(web_env "${web_env};FIREFOX=${FIREFOX};WEBKIT_WEBDRIVER=${WEBKIT_WEBDRIVER};XVFB=${XVFB}")
-  set(web_env "${web_env};CUPSIZE_CASES=${CMAKE_BINARY_DIR}/cases.json")
   foreach(engine chromium firefox webkit)
     if(engine STREQUAL "chromium")
       set(tests ${name}_page_desktop ${name}_page_phone ${name}_page_rest)
