@@ -14,7 +14,7 @@ async function session(data, max = 4096) {
   const screen = [];
   const d = discipline({
     echo: (text) => screen.push(`echo ${JSON.stringify(text)}`),
-    erase: () => screen.push('erase'),
+    erase: (ch) => screen.push(`erase ${JSON.stringify(ch)}`),
   });
   for (const part of data) d.input(part);
   const reads = [];
@@ -39,16 +39,16 @@ const cases = [
   { name: 'Backspace after Ctrl+D', data: ['85\x04\x7f'], reads: ['85'], screen: ['echo "8"', 'echo "5"'] },
   { name: 'Backspace after Ctrl+C', data: ['85\x03\x7f'], reads: ['INT'], screen: ['echo "8"', 'echo "5"', 'echo "^C\\r\\n"'] },
   { name: 'Backspace over a narrow character', data: ['855\x7f\r'], reads: ['85\n'],
-    screen: ['echo "8"', 'echo "5"', 'echo "5"', 'erase', 'echo "\\r\\n"'] },
+    screen: ['echo "8"', 'echo "5"', 'echo "5"', 'erase "5"', 'echo "\\r\\n"'] },
   { name: 'Backspace as Ctrl+H', data: ['85', '\b', '\r'], reads: ['8\n'] },
   { name: 'Backspace over a wide character', data: ['７５５', '\x7f', '\r'], reads: ['７５\n'],
-    screen: ['echo "７"', 'echo "５"', 'echo "５"', 'erase', 'echo "\\r\\n"'] },
+    screen: ['echo "７"', 'echo "５"', 'echo "５"', 'erase "５"', 'echo "\\r\\n"'] },
   { name: 'Backspace over a Tab', data: ['8', '\t', '\x7f', '5', '\r'], reads: ['85\n'],
-    screen: ['echo "8"', 'echo "\\t"', 'erase', 'echo "5"', 'echo "\\r\\n"'] },
+    screen: ['echo "8"', 'echo "\\t"', 'erase "\\t"', 'echo "5"', 'echo "\\r\\n"'] },
   { name: 'a Tab kept in the line', data: ['8\t5\r'], reads: ['8\t5\n'] },
   { name: 'spaces kept in the line', data: ['8 5', ' \r'], reads: ['8 5 \n'], screen: ['echo "8"', 'echo " "', 'echo "5"', 'echo " "', 'echo "\\r\\n"'] },
   { name: 'Backspace over a character of two UTF-16 units', data: ['8😀', '\x7f', '\r'], reads: ['8\n'],
-    screen: ['echo "8"', 'echo "😀"', 'erase', 'echo "\\r\\n"'] },
+    screen: ['echo "8"', 'echo "😀"', 'erase "😀"', 'echo "\\r\\n"'] },
   { name: 'Backspace on an empty line', data: ['\x7f\x7f', '85\r'], reads: ['85\n'],
     screen: ['echo "8"', 'echo "5"', 'echo "\\r\\n"'] },
   { name: 'Ctrl+D on an empty line', data: ['\x04'], reads: ['EOF'], screen: [] },

@@ -33,8 +33,7 @@ test('the live region: what it reads, and the line the program waits at', () => 
   assert.deepEqual(seen(into), ['罩杯计算', '请输入您的上胸围:'], 'or once the program waits at it');
   s.echo('8');
   assert.deepEqual(seen(into), ['罩杯计算', '请输入您的上胸围:8'], 'with what is typed');
-  s.erase();
-  s.erase();
+  s.erase('8');
   assert.deepEqual(seen(into), ['罩杯计算', '请输入您的上胸围:']);
   // 8 5 Ctrl+D: the line read without its end; the next prompt on the same line.
   s.echo('8');
@@ -73,7 +72,7 @@ test('the view: every line as written, the table as a table', () => {
   s.write('围:');
   s.echo('8');
   s.echo('５');
-  s.erase();
+  s.erase('５');
   assert.deepEqual(seen(into).slice(-1), ['请输入您的上胸围:8'], 'a character taken back');
   s.echo('\r\n');
   s.write('| 7.5');
@@ -118,7 +117,7 @@ test('the view catches up', () => {
   s.write(`${CLEAR}a\nb`);
   s.echo('8');
   update();
-  s.erase();
+  s.erase('8');
   s.write(`\n${CLEAR}c\nd`);
   s.write('\ne');
   update();

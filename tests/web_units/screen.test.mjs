@@ -73,19 +73,26 @@ test('what is typed, taken back a character at a time', () => {
   for (const ch of ['８', '5', '😀', '\t']) s.echo(ch);
   assert.equal(s.line, '请输入您的上胸围:８5😀\t');
   assert.equal(s.asked, '请输入您的上胸围:', 'the prompt, without what is typed');
-  s.erase();
-  s.erase();
+  s.erase('\t');
+  s.erase('😀');
   assert.equal(s.line, '请输入您的上胸围:８5', 'a character of two UTF-16 units, whole');
-  s.erase();
-  s.erase();
-  s.erase();
+  s.erase('6');
+  assert.equal(s.line, '请输入您的上胸围:８5', 'only the character there');
+  s.erase('5');
+  s.erase('８');
+  s.erase(':');
   assert.equal(s.line, '请输入您的上胸围:', 'never more than was typed');
   s.echo('7');
   s.echo('\r\n');
-  s.erase();
+  s.erase('7');
   assert.deepEqual([s.lines, s.line, s.asked], [['请输入您的上胸围:7'], '', ''], 'an ended line is not taken back');
   s.echo('^C\r\n');
   assert.deepEqual(s.lines.at(-1), '^C');
+  s.echo('8');
+  s.write('9');
+  s.erase('9');
+  s.erase('8');
+  assert.equal(s.line, '89', 'what the program wrote after it is not typed');
 });
 
 test('the prompt the program waits at', () => {
@@ -119,9 +126,9 @@ test('each change is said', () => {
   s.write('a');
   s.ask();
   s.echo('b');
-  s.erase();
+  s.erase('b');
   assert.equal(seen.changes, 4);
-  s.erase();
+  s.erase('a');
   s.read('x');
   assert.equal(seen.changes, 4, 'not where nothing changed on the screen');
 });

@@ -14,7 +14,7 @@ export class Interrupted extends Error {
 const encoder = new TextEncoder();
 
 // echo(text) shows text on the screen, a typed character or a line end;
-// erase() takes the last character echoed off it again.
+// erase(ch) takes the character ch echoed last off it again.
 export function discipline({ echo, erase }) {
   let line = [];        // the characters typed on this line
   const queue = [];     // bytes ready for the program, and null for the end of input
@@ -62,7 +62,8 @@ export function discipline({ echo, erase }) {
       send(typed() + '\n');
       line = [];
     } else if (ch === '\x7f' || ch === '\b') {
-      if (line.pop() !== undefined) erase();
+      const last = line.pop();
+      if (last) erase(last);
     } else if (ch === '\x04') {
       if (line.length === 0) {
         queue.push(null);

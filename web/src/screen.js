@@ -1,6 +1,6 @@
 // What the screen shows since it was last cleared, held once for every
-// screen of the page: the lines ended, the line being written, and how much
-// of its end was typed, so that taking back a character is one operation.
+// screen of the page: the lines ended, the line being written, and where in
+// it the typed text begins, so that taking back a character is one operation.
 // It consumes the program's output and the echo of what is typed; a clearing
 // empties it. The view, the live region and the terminal are drawn from it.
 // It also keeps the tails of the two streams for whoever looks.
@@ -45,20 +45,19 @@ export function screen(changed, limit) {
     pass: 0,     // the clearings so far
     lines: [],   // the lines ended since the last
     line: '',    // the line being written
-    typed: [],   // the characters typed at the end of line
+    from: 0,     // where in line the typed text begins
     asked: '',   // what the program wrote of the line it waits at; '' while it writes
     output: '',  // the last of what the program wrote, escape sequences and all
     input: '',   // the last of what it read
   };
 
-  function add(text) {
+  // typed: whether text is the echo of what is typed.
+  function add(text, typed) {
     const parts = (s.line + text).split('\n');
     s.line = parts.pop();
-    if (parts.length) {
-      s.typed = [];
-      s.asked = '';
-    }
     s.lines.push(...parts);
+    if (parts.length) s.asked = '';
+    if (parts.length || !typed) s.from = s.line.length;
   }
 
   // The program's output.
@@ -71,14 +70,13 @@ export function screen(changed, limit) {
       s.line = '';
       text = text.slice(at + CLEAR.length);
     }
-    s.typed = [];
     s.asked = '';
-    add(plain(text));
+    add(plain(text), false);
     changed();
   };
   // The program waits to read.
   s.ask = () => {
-    s.asked = s.line.slice(0, s.line.length - s.typed.join('').length);
+    s.asked = s.line.slice(0, s.from);
     changed();
   };
   // A new run: the streams start again.
@@ -90,16 +88,13 @@ export function screen(changed, limit) {
   };
   // The echo of a typed character, or of a line end.
   s.echo = (text) => {
-    text = plain(text);
-    add(text);
-    if (!text.includes('\n')) s.typed.push(text);
+    add(plain(text), true);
     changed();
   };
-  // Takes back the last character typed.
-  s.erase = () => {
-    const last = s.typed.pop();
-    if (last === undefined) return;
-    s.line = s.line.slice(0, -last.length);
+  // Takes back a character typed last, where it is.
+  s.erase = (ch) => {
+    if (s.line.length - ch.length < s.from || !s.line.endsWith(ch)) return;
+    s.line = s.line.slice(0, -ch.length);
     changed();
   };
   // Everything it shows, as text.
