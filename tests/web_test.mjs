@@ -4,17 +4,19 @@
 // the answer field (a phone held upright), the page's own view of the
 // dialogue compared line by line with the program's output; the text at a
 // readable size within the width of phones held upright and sideways, a
-// resize and a turn; input-method text, paste, Backspace (after a Tab and
-// over a wide character that wrapped too), Ctrl+D and Ctrl+C; the live
-// region, the accessibility tree and axe-core; the status line, its words at
-// the end, and the restart button; the view's scroll bar dark; the bounded
-// test hook; no request beyond the page's own server, and the page opened
-// from file://; a page that cannot start, which says why; the page's content
-// policy, without a violation in a pass. Takes the screenshots for the
-// README: a desktop, and a phone upright with the result (SCREENSHOT with
-// -phone before .png). The browser is Chromium, Firefox or WebKitGTK, as
-// CUPSIZE_WEB_ENGINE says (tests/engines.mjs); a test that needs what only
-// Chromium's DevTools protocol does is Chromium's alone.
+// resize and a turn; Chinese characters two cells wide in the terminal where
+// the machine has a font that draws them so; input-method text, paste,
+// Backspace (after a Tab and over a wide character that wrapped too), Ctrl+D
+// and Ctrl+C; the live region, the accessibility tree and axe-core; the
+// status line, its words at the end, and the restart button; the view's
+// scroll bar dark; the bounded test hook; no request beyond the page's own
+// server, and the page opened from file://; a page that cannot start, which
+// says why; the page's content policy, without a violation in a pass. Takes
+// the screenshots for the README: a desktop, and a phone upright with the
+// result (SCREENSHOT with -phone before .png). The browser is Chromium,
+// Firefox or WebKitGTK, as CUPSIZE_WEB_ENGINE says (tests/engines.mjs); a
+// test that needs what only Chromium's DevTools protocol does is Chromium's
+// alone.
 //   node tests/web_test.mjs PAGE_DIR GOLDEN_DIR SCREENSHOT
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -419,6 +421,49 @@ test('Backspace over a wide character that wrapped', async () => {
   assert.equal(await page.evaluate(() => window.cupsize.input), `${'1'.repeat(ones)}2\n`, 'the line without it');
   r = await rows(page);
   assert.ok(r.includes(`${prompts[0]}${'1'.repeat(ones)}2`), `the 2 in the cell the ８ left empty\n${r.join('\n')}`);
+  await close(page);
+});
+
+// Where the machine has a monospace font whose Chinese characters are two of
+// its Latin cells, the terminal draws each wide character on its screen to
+// fill its two cells within a pixel, not as a narrower glyph with a gap after
+// it, and the banner's ■, which the program counts one cell, in about one
+// cell, not two. A character's width is its glyph's in the terminal's font,
+// without the letter spacing by which xterm.js holds it to its cells.
+const pairedFonts = ['Noto Sans Mono CJK SC', 'NSimSun'];
+test('a Chinese character fills its two cells in the terminal', async (t) => {
+  const page = await open();
+  const got = await page.evaluate((names) => {
+    // The font is there where its W is half its 中 whatever the fallback.
+    const pen = document.createElement('canvas').getContext('2d');
+    const paired = names.find((name) => ['serif', 'sans-serif'].every((fallback) => {
+      pen.font = `100px '${name}', ${fallback}`;
+      return Math.abs(pen.measureText('中').width - 2 * pen.measureText('W').width) < 0.5;
+    }));
+    if (!paired) return null;
+    const rows = document.querySelector('.xterm-rows');
+    const cell = rows.firstElementChild.getBoundingClientRect().width / window.cupsize.cols();
+    const probe = document.createElement('span');
+    probe.style.cssText = 'position: absolute; white-space: pre; letter-spacing: 0';
+    rows.append(probe);
+    const widths = [...new Set(rows.textContent)].filter((ch) => ch > '\x7f').map((ch) => {
+      probe.textContent = ch.repeat(10);
+      return [ch, probe.getBoundingClientRect().width / 10];
+    });
+    probe.remove();
+    return { paired, cell, widths };
+  }, pairedFonts);
+  if (!got) {
+    t.skip(`no monospace font here whose Chinese characters are two of its Latin cells (${pairedFonts.join(', ')})`);
+  } else {
+    const { cell, widths } = got;
+    const say = (ch, w) => `${ch}: ${w.toFixed(2)} px, in cells of ${cell.toFixed(2)} px (${got.paired})`;
+    assert.ok(widths.some(([ch]) => ch === '■') && widths.some(([ch]) => isWide(ch)), `■ and Chinese on the screen: ${widths}`);
+    for (const [ch, w] of widths) {
+      if (isWide(ch)) assert.ok(Math.abs(w - 2 * cell) <= 1, say(ch, w));
+      else assert.equal(Math.round(w / cell), 1, say(ch, w));
+    }
+  }
   await close(page);
 });
 
