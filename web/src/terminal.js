@@ -4,7 +4,7 @@
 import { Terminal } from '@xterm/xterm';
 import { FitAddon } from '@xterm/addon-fit';
 import '@xterm/xterm/css/xterm.css';
-import { FONT } from './font.js';
+import { TERMINAL_FONT } from './font.js';
 import { fontFor } from './size.js';
 
 const CLEAR = '\x1b[H\x1b[2J\x1b[3J';
@@ -24,7 +24,7 @@ export function draw(shown, screen) {
 }
 
 export function terminal(box, screen) {
-  const term = new Terminal({ convertEol: true, cursorBlink: true, fontSize: 15, fontFamily: FONT });
+  const term = new Terminal({ convertEol: true, cursorBlink: true, fontSize: 15, fontFamily: TERMINAL_FONT });
   const fit = new FitAddon();
   term.loadAddon(fit);
   term.open(box);
