@@ -74,9 +74,9 @@ for (const [name, contents, globalName] of [
 const outputs = bundles.flatMap((b) => b.outputFiles);
 const output = (name) => outputs.find((f) => f.path === join(out, name));
 const write = (name, data) => writeFileSync(join(out, name), data);
-// esbuild gathers only the licence comments in the code, and asyncify-wasm
-// has none: app.js.LEGAL.txt also gets the whole licence of every package
-// bundled, and a package without one stops the build.
+// esbuild gathers only the licence comments in the code: app.js.LEGAL.txt also
+// gets the whole licence of every package bundled, and a package without one
+// stops the build.
 const packages = new Set();
 for (const input of bundles.flatMap((b) => Object.keys(b.metafile.inputs))) {
   const m = /^.*node_modules\/(?:@[^/]+\/)?[^/]+\//.exec(input);

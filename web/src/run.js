@@ -1,8 +1,8 @@
 // Running the program: cupsize.wasm under the WASI host, its standard input
 // the line discipline, its output the screen, until it ends; then its end in
 // the status line, and the restart button.
-import * as Asyncify from 'asyncify-wasm';
-import program from '../program.js';
+import bytes from '../program.js';
+import { instantiate } from './asyncify.js';
 import { discipline, Interrupted } from './line.js';
 import { wasi, Exit } from './wasi.js';
 import { asked, choose, usesField } from './typing.js';
@@ -39,9 +39,9 @@ export async function run(page) {
   page.input = discipline({ echo: screen.echo, erase: screen.erase });
   choose(page);
   let eof = false;  // whether it was given the end of input
-  let instance = null;
+  let program = null;
   const host = wasi({
-    memory: () => instance.exports.memory,
+    memory: () => program.exports.memory,
     read: async (max) => {
       screen.ask();
       asked(page, screen.asked);
@@ -53,7 +53,7 @@ export async function run(page) {
     write: (bytes) => screen.write(decoder.decode(bytes, { stream: true })),
   });
   try {
-    ({ instance } = await Asyncify.instantiate(await program, { wasi_snapshot_preview1: host }));
+    program = await instantiate(await bytes, { wasi_snapshot_preview1: host });
   } catch (e) {
     console.error(e);
     page.input = null;
@@ -67,7 +67,7 @@ export async function run(page) {
   try {
     if (usesField(page)) page.field.focus();
     else page.term?.focus();
-    await instance.exports._start();
+    await program.start();
   } catch (e) {
     code = status(e);
     if (code === 134) console.error(e);
