@@ -7,7 +7,9 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import { deflateSync } from 'node:zlib';
+import { Terminal } from '@xterm/headless';
 import { Window } from 'happy-dom';
+import { drawer } from '../../web/src/terminal.js';
 
 const wasm = process.env.CUPSIZE_WASM ?? new URL('../../build/web/cupsize.wasm', import.meta.url).pathname;
 const html = readFileSync(new URL('../../web/index.html', import.meta.url), 'utf8');
@@ -16,13 +18,47 @@ if (!skip) globalThis.PROGRAM_BASE64 = deflateSync(readFileSync(wasm)).toString(
 
 const prompts = ['请输入您的上胸围:', '请输入您的下胸围:', '是否再次换算(y/n)'];
 
-// A fresh page, its main.js run anew in it.
+// The terminal term.js would give, drawn on xterm.js's headless terminal; its
+// font px, its size fixed. type(data) is what xterm.js sends as keys.
+const headless = (px) => (box, screen) => {
+  const term = new Terminal({ cols: 80, rows: 24, convertEol: true, allowProposedApi: true });
+  const d = drawer(term, screen);
+  d.update();
+  let keys = null;
+  return {
+    ...d,
+    term,
+    textarea: box.appendChild(box.ownerDocument.createElement('textarea')),
+    fitted: () => ({ px, resize: null }),
+    cols: () => term.cols,
+    onData: (f) => (keys = f),
+    type: (data) => keys(data),
+    focus() {
+      this.textarea.focus();
+    },
+    reset() {
+      term.reset();
+      d.forget();
+    },
+  };
+};
+
+// A fresh page, its main.js run anew in it. wide: the box as wide as a
+// desktop's; terminal: where given, term.js loads and gives that terminal.
 let pages = 0;
-async function open() {
-  const window = new Window({ url: 'http://localhost/', settings: { disableJavaScriptFileLoading: true, disableCSSFileLoading: true } });
+async function open({ terminal, wide = !!terminal } = {}) {
+  const page = {};
+  const window = new Window({
+    url: 'http://localhost/',
+    settings: { disableJavaScriptFileLoading: true, disableCSSFileLoading: true, handleDisabledFileLoadingAsSuccess: !!terminal },
+  });
   window.HTMLCanvasElement.prototype.getContext = () => ({ font: '', measureText: (t) => ({ width: 7 * [...t].length }) });
   const { document } = window;
   document.write(html);
+  if (wide) Object.defineProperty(document.getElementById('terminal'), 'clientWidth', { value: 1000 });
+  if (terminal) {
+    window.cupsizeTerminal = { terminal: (...args) => (page.term = terminal(...args)) };
+  }
   Object.assign(globalThis, {
     window,
     document,
@@ -33,7 +69,7 @@ async function open() {
   });
   await import(`../../web/src/main.js?${++pages}`);
   const el = (id) => document.getElementById(id);
-  const page = {
+  Object.assign(page, {
     window,
     document,
     field: el('field'),
@@ -42,8 +78,8 @@ async function open() {
     input: () => window.cupsize.input,
     view: () => [...document.querySelectorAll('#view > p, #view tr')].map((e) => e.textContent),
     spoken: () => [...document.querySelectorAll('#log > p')].map((e) => e.textContent),
-    // Waits until the program has asked n times since it started.
-    asked: (n) => until(() => page.output().split(/请输入|是否/).length > n && el('answer').hidden === false && el('field-label').textContent),
+    // Waits until the program has asked n times since it started, and waits.
+    asked: (n) => until(() => page.output().split(/请输入|是否/).length > n && el('field-label').textContent === prompts[(n - 1) % 3]),
     // Types text into the field, as an input method or a keyboard does.
     type(text) {
       page.field.value += text;
@@ -57,7 +93,7 @@ async function open() {
       return e.defaultPrevented;
     },
     ended: () => until(() => page.status.dataset.exit),
-  };
+  });
   await page.asked(1);
   return page;
 }
@@ -193,4 +229,46 @@ test('the end waits for the key that ended it to come up', { skip }, async () =>
   key('keyup', 'Enter');
   assert.equal(await page.ended(), '0');
   assert.equal(page.document.activeElement.id, 'restart');
+});
+
+// Where the box holds the table at a readable size, the terminal, typed at
+// as a console; where its font would come out too small, or term.js cannot
+// be had, the view.
+test('the terminal where it fits', { skip }, async () => {
+  const page = await open({ terminal: headless(15) });
+  const { document } = page;
+  await until(() => page.window.cupsize.view() === 'terminal');
+  assert.equal(document.body.dataset.view, 'terminal');
+  assert.equal(document.body.dataset.typing, 'terminal');
+  assert.equal(document.getElementById('answer').hidden, true, 'no field');
+  assert.equal(page.window.cupsize.cols(), 80);
+  assert.equal(page.term.textarea.getAttribute('aria-label'), prompts[0], 'the terminal\'s field named by the prompt');
+  assert.equal(page.term.textarea.tabIndex, 0);
+  page.term.type('85\r');
+  await page.asked(2);
+  page.term.type('75\r');
+  await page.asked(3);
+  await page.window.cupsize.shown();
+  const b = page.term.term.buffer.active;
+  const rows = Array.from({ length: b.length }, (_, y) => b.getLine(y).translateToString(true));
+  assert.ok(rows.includes(`${prompts[0]}85`) && rows.includes('国际标准为75.0A'), rows.join('\n'));
+  page.term.type('n\r');
+  assert.equal(await page.ended(), '0');
+  assert.equal(page.input(), '85\n75\nn\n');
+  document.getElementById('restart').click();
+  await page.asked(1);
+  assert.equal(page.term.textarea.getAttribute('aria-label'), prompts[0]);
+});
+
+test('the view where the terminal would be too small, or cannot be had', { skip }, async () => {
+  const small = await open({ terminal: headless(11.5) });
+  await until(() => small.term);
+  assert.equal(small.window.cupsize.view(), 'text', 'a font below 12 px');
+  assert.equal(small.document.getElementById('answer').hidden, false, 'the field');
+  small.type('85');
+  small.enter();
+  await small.asked(2);
+  const none = await open({ wide: true });
+  await until(() => none.window.cupsize.view() === 'text');
+  assert.equal(none.document.querySelectorAll('script[src="term.js"]').length, 0, 'each failed load taken away');
 });

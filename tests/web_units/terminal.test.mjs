@@ -5,36 +5,32 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { Terminal } from '@xterm/headless';
-import { draw } from '../../web/src/terminal.js';
+import { draw, drawer } from '../../web/src/terminal.js';
 import { screen } from '../../web/src/screen.js';
 
 const CLEAR = '\x1b[H\x1b[2J\x1b[3J';
 
-// A screen drawn on a terminal of cols by rows; rows() gives its rows, the
-// scrollback's too, without their trailing blanks, and what it was sent.
+// A screen drawn on a terminal of cols by rows; lines() gives its rows, the
+// scrollback's too, without their trailing blanks; sent, what it was sent.
 function terminal(cols, rows) {
   const term = new Terminal({ cols, rows, convertEol: true, allowProposedApi: true });
-  let shown = { pass: -1, count: 0, line: '' };
-  let written = Promise.resolve();
   const sent = [];
-  const s = screen(() => {
-    const next = draw(shown, s);
-    shown = next.shown;
-    sent.push(next.data);
-    written = new Promise((ok) => term.write(next.data, ok));
-  }, 1000);
+  let d = null;
+  const s = screen(() => d.update(), 1000);
+  d = drawer({ write: (data, done) => (sent.push(data), term.write(data, done)) }, s);
+  d.update();
   const lines = async () => {
-    await written;
+    await d.shown();
     const b = term.buffer.active;
     const all = Array.from({ length: b.length }, (_, y) => b.getLine(y).translateToString(true));
     while (all.length && !all.at(-1)) all.pop();
     return all;
   };
   const cursor = async () => {
-    await written;
+    await d.shown();
     return [term.buffer.active.cursorX, term.buffer.active.cursorY];
   };
-  return { s, lines, cursor, sent };
+  return { s, d, lines, cursor, sent };
 }
 
 test('output and typing are added to what the terminal shows', async () => {
@@ -46,7 +42,7 @@ test('output and typing are added to what the terminal shows', async () => {
   s.echo('\r\n');
   s.write('请输入:');
   assert.deepEqual(await lines(), ['■■罩杯■■', '请输入:85', '请输入:']);
-  assert.deepEqual(sent.slice(1), ['', '8', '5', '\n', '请输入:'], 'each change, and no more, once drawn');
+  assert.deepEqual(sent, [CLEAR, `${CLEAR}■■罩杯■■\n请输入:`, '8', '5', '\n', '请输入:'], 'each change, and no more');
 });
 
 test('Backspace takes back a character however many cells it took', async () => {
@@ -70,11 +66,14 @@ test('Backspace takes back a character however many cells it took', async () => 
 });
 
 test('a clearing clears the scrollback too', async () => {
-  const { s, lines } = terminal(10, 2);
+  const { s, d, lines } = terminal(10, 2);
   s.write('1\n2\n3\n4\n5');
   assert.deepEqual(await lines(), ['1', '2', '3', '4', '5']);
   s.write(`${CLEAR}a\nb`);
   assert.deepEqual(await lines(), ['a', 'b']);
+  d.forget();
+  d.update();
+  assert.deepEqual(await lines(), ['a', 'b'], 'as does drawing it whole again');
 });
 
 test('a terminal drawn afresh shows the whole screen', () => {

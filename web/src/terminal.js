@@ -23,6 +23,22 @@ export function draw(shown, screen) {
   return { data: CLEAR + [...screen.lines, screen.line].join('\n'), shown: now };
 }
 
+// Draws screen on term, an xterm.js terminal: update() after each change of
+// the screen; forget() has the next one draw it whole; shown(), a promise
+// that what it wrote is shown.
+export function drawer(term, screen) {
+  let shown;  // what it shows of the screen, as draw() has it
+  let written = Promise.resolve();
+  const forget = () => (shown = { pass: -1, count: 0, line: '' });
+  function update() {
+    const next = draw(shown, screen);
+    shown = next.shown;
+    if (next.data) written = new Promise((ok) => term.write(next.data, ok));
+  }
+  forget();
+  return { update, forget, shown: () => written };
+}
+
 export function terminal(box, screen) {
   const term = new Terminal({ convertEol: true, cursorBlink: true, fontSize: 15, fontFamily: TERMINAL_FONT });
   const fit = new FitAddon();
@@ -30,17 +46,7 @@ export function terminal(box, screen) {
   term.open(box);
   // The rows' box, which the renderer makes as tall as a whole number of rows.
   const rowsBox = term.element.querySelector('.xterm-screen');
-
-  let shown;  // what it shows of the screen, as draw() has it
-  let written = Promise.resolve();  // that the last write is shown
-  const write = (data) => (written = new Promise((ok) => term.write(data, ok)));
-  function update() {
-    const next = draw(shown, screen);
-    shown = next.shown;
-    if (next.data) write(next.data);
-  }
-  const forget = () => (shown = { pass: -1, count: 0, line: '' });
-  forget();
+  const { update, forget, shown } = drawer(term, screen);
   update();
 
   // The font that fits the box, with hidden px of its height under a
@@ -85,7 +91,7 @@ export function terminal(box, screen) {
     cols: () => term.cols,
     onData: (f) => term.onData(f),
     focus: () => term.focus(),
-    shown: () => written,
+    shown,
     // A new run: the terminal as it starts, which draws the screen again.
     reset() {
       term.reset();
