@@ -577,30 +577,57 @@ const placed = (page, text) =>
     return r.top >= 0 && r.left >= 0 && r.bottom <= v.height && r.right <= v.width;
   }, text);
 
-// How the program's text is drawn: the smallest font of it but the banner's
-// drawing in the view, and the smallest of that drawing (null where the view
-// does not open with the banner); each line of the banner in the view, with
-// its font, the lines it takes and how far it reaches past its box; the
-// elements that reach past the screen's right edge, the page's scroll width
-// and the field's font.
+// How the program's text is drawn: the smallest font of its text; where the
+// view opens with the banner, its drawing, a picture named by the drawing's
+// lines (its font, in pixels of the screen, as the page paints it; the
+// columns its paint reaches and the columns it has; how far it reaches past
+// the view; its pixels and the screen's pixels it takes; the colour of its
+// solid paint and the view's), and its title bar, text (its font, the lines
+// it takes and how far it reaches past its box); the elements that reach past
+// the screen's right edge, the page's scroll width and the field's font.
 const drawing = (page) =>
   page.evaluate((banner) => {
     const text = window.cupsize.view() === 'text';
     const all = [...document.querySelectorAll(text ? '#view p, #view th, #view td' : '.xterm-rows')];
     const right = document.documentElement.clientWidth;
     const px = (e) => parseFloat(getComputedStyle(e).fontSize);
-    const top = text ? [...document.querySelectorAll('#view > p')].slice(0, banner.length) : [];
-    const opens = top.length === banner.length && top.every((p, i) => p.textContent === banner[i]);
-    const drawn = opens ? top.slice(0, -1) : [];
+    const view = document.getElementById('view');
+    const art = text ? view.querySelector(':scope > [role=img]:first-child') : null;
+    const title = art?.nextElementSibling;
+    const opens = !!art && `${art.getAttribute('aria-label')}\n${title?.textContent}` === banner.join('\n');
+    let picture = null;
+    if (opens) {
+      const g = art.getContext('2d');
+      const { data } = g.getImageData(0, 0, art.width, art.height);
+      let painted = 0;
+      let solid = null;
+      for (let i = 0; i < data.length; i += 4) {
+        if (data[i + 3]) painted = Math.max(painted, ((i / 4) % art.width) + 1);
+        if (data[i + 3] === 255) solid ??= `rgb(${data[i]}, ${data[i + 1]}, ${data[i + 2]})`;
+      }
+      const box = art.getBoundingClientRect();
+      const edge = view.getBoundingClientRect().right - view.clientLeft - parseFloat(getComputedStyle(view).paddingRight);
+      picture = {
+        font: parseFloat(g.font) / devicePixelRatio,
+        painted,
+        columns: art.width,
+        over: box.right - edge,
+        pixels: [art.width, art.height],
+        screen: [box.width, box.height].map((n) => Math.round(n * devicePixelRatio)),
+        colour: solid,
+        viewColour: getComputedStyle(view).color,
+      };
+    }
     return {
-      font: Math.min(...all.filter((e) => !drawn.includes(e)).map(px)),
-      drawingFont: opens ? Math.min(...drawn.map(px)) : null,
-      banner: opens ? top.map((p) => ({
-        text: p.textContent,
-        font: px(p),
-        lines: p.getBoundingClientRect().height / parseFloat(getComputedStyle(p).lineHeight),
-        over: p.scrollWidth - p.clientWidth,
-      })) : null,
+      font: Math.min(...all.map(px)),
+      banner: opens ? {
+        picture,
+        title: {
+          font: px(title),
+          lines: title.getBoundingClientRect().height / parseFloat(getComputedStyle(title).lineHeight),
+          over: title.scrollWidth - title.clientWidth,
+        },
+      } : null,
       outside: all.filter((e) => e.getBoundingClientRect().right > right).map((e) => e.textContent),
       scroll: Math.max(document.documentElement.scrollWidth, document.body.scrollWidth),
       field: parseFloat(getComputedStyle(document.getElementById('field')).fontSize),
@@ -666,7 +693,7 @@ for (const way of [phone, sideways]) {
       `no sideways scroll: ${wide}`);
     const drawn = await drawing(page);
     assert.ok(drawn.font >= 12, `the program's text at 12 px at least: ${drawn.font}`);
-    assert.ok(drawn.drawingFont === null || drawn.drawingFont >= 8, `the banner's drawing at 8 px at least: ${drawn.drawingFont}`);
+    assert.ok(!drawn.banner || drawn.banner.picture.font >= 8, `the banner's drawing at 8 px at least: ${drawn.banner?.picture.font}`);
     assert.deepEqual(drawn.outside, [], 'within the width');
     assert.ok(await page.evaluate(() => !!document.querySelector('meta[name=viewport]')), 'a viewport meta tag');
     assert.ok(await page.evaluate(() => !/user-scalable\s*=\s*(no|0)|maximum-scale\s*=\s*1(\.0*)?\b/.test(
@@ -677,24 +704,30 @@ for (const way of [phone, sideways]) {
 
 // Phones held upright, from the narrowest: a pass typed into the field, every
 // line the program wrote in the view as written, at 12 px or more, within the
-// width, with no sideways scroll; the banner whole, each of its lines on one
-// line within the width, its drawing at 8 px or more and its title bar at 12
-// px or more; the field at 16 px or more.
+// width, with no sideways scroll; the banner whole: its drawing a picture
+// within the width, none of it cut off at its edge, at 8 px or more, a pixel
+// of it a pixel of the screen, in the view's colour, and its title bar on one
+// line within the width at 12 px or more; the field at 16 px or more. The
+// pass is typed at 412 px, and the phone then narrowed to its width, which
+// the banner is fitted to again.
 for (const [width, height] of [[320, 568], [360, 740], [412, 915]]) {
   test(`a pass readable on a ${width} px phone`, async () => {
-    const page = await open({ ...phone, viewport: { ...phone.viewport, width, height } });
+    const page = await open({ ...phone, viewport: { ...phone.viewport, width: 412, height } });
     await answer(page, '85', '75');
+    await page.setViewport({ ...phone.viewport, width, height });
     assert.equal(await viewOf(page), 'text', 'the view');
     assert.deepEqual(await rows(page), inView(screenOf(await output(page), ['85\n', '75\n'])), 'every line');
     const drawn = await drawing(page);
     assert.ok(drawn.font >= 12, `the program's text at 12 px at least: ${drawn.font}`);
     assert.ok(drawn.banner, 'the view opens with the banner');
-    for (const line of drawn.banner) {
-      assert.deepEqual({ lines: Math.round(line.lines), over: Math.max(0, line.over) }, { lines: 1, over: 0 },
-        `${JSON.stringify(line.text)} on one line at ${line.font} px`);
-    }
-    assert.ok(drawn.drawingFont >= 8, `the banner's drawing at 8 px at least: ${drawn.drawingFont}`);
-    assert.ok(drawn.banner.at(-1).font >= 12, `its title bar at 12 px at least: ${drawn.banner.at(-1).font}`);
+    const { picture, title } = drawn.banner;
+    assert.ok(picture.painted < picture.columns && picture.over <= 0, `the drawing whole: ${JSON.stringify(picture)}`);
+    assert.ok(picture.font >= 8, `the banner's drawing at 8 px at least: ${picture.font}`);
+    assert.deepEqual(picture.pixels, picture.screen, 'a pixel of the drawing a pixel of the screen');
+    assert.equal(picture.colour, picture.viewColour, "the drawing in the view's colour");
+    assert.deepEqual({ lines: Math.round(title.lines), over: Math.max(0, title.over) }, { lines: 1, over: 0 },
+      `the title bar on one line at ${title.font} px`);
+    assert.ok(title.font >= 12, `its title bar at 12 px at least: ${title.font}`);
     assert.ok(drawn.field >= 16, `the field at 16 px at least: ${drawn.field}`);
     assert.deepEqual(drawn.outside, [], 'within the width');
     assert.ok(drawn.scroll <= width, `no sideways scroll: ${drawn.scroll}`);

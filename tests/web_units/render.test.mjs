@@ -91,21 +91,27 @@ test('the view: every line as written, the table as a table', () => {
   assert.deepEqual(seen(into), ['请输入'], 'a clearing at the very start of a write');
 });
 
-// The banner a screen opens with, marked for the page to size: its drawing,
-// the lines without words, and its title bar; no other line, neither the
-// rules of the sheet later nor the lines of a screen that opens with words.
+// The banner a screen opens with, for the page to draw whole: its drawing,
+// the lines without words, a picture named by them, and its title bar; no
+// other line, neither the rules of the sheet later nor the lines of a screen
+// that opens with words.
 test('the view marks the banner', () => {
   const { s, into } = shown(view);
   const marks = () => [...into.children].map((c) => c.className || c.tagName.toLowerCase());
   s.write(`${CLEAR}■■■■\n  _\\_/  \n\n    \n■■罩杯计算■■\n请输入您的上胸围:85\n-----------\n${table.join('\n')}\n-----------\n`);
-  assert.deepEqual(marks(), ['drawing', 'drawing', 'drawing', 'drawing', 'title', 'p', 'p', 'table', 'p']);
+  assert.deepEqual(marks(), ['canvas', 'title', 'p', 'p', 'table', 'p']);
+  const art = into.querySelector('canvas');
+  assert.deepEqual([art.getAttribute('role'), art.getAttribute('aria-label')], ['img', '■■■■\n  _\\_/  \n\n    ']);
   s.write(`${CLEAR}请输入\n-----------\n■■罩杯计算■■\n`);
   assert.deepEqual(marks(), ['p', 'p', 'p'], 'a screen that opens with words has no banner');
   s.write(`${CLEAR}${table.join('\n')}\n-----------\n`);
   assert.deepEqual(marks(), ['table', 'p'], 'nor one that opens with a table');
   s.write(`${CLEAR}■■■■\n■■罩杯`);
+  assert.deepEqual(marks(), ['canvas', 'p'], 'a line shown as it comes');
   s.write('计算■■\n');
-  assert.deepEqual(marks(), ['drawing', 'title'], 'a line shown as it comes, marked once it ends');
+  assert.deepEqual(marks(), ['canvas', 'title'], 'marked once it ends');
+  s.write(`${CLEAR}■■\n`);
+  assert.equal(into.querySelector('canvas').getAttribute('aria-label'), '■■', 'a new picture for a new screen');
 });
 
 // A renderer that missed changes (the view while the terminal shows the

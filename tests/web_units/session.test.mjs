@@ -2,7 +2,8 @@
 // modules, and the program itself (the page's cupsize.wasm, CUPSIZE_WASM, by
 // default the one build/web made), answered through the field as on a phone.
 // happy-dom lays nothing out, so the page shows its view; and it has no
-// canvas, so the one the page measures text with is a stand-in.
+// canvas, so the one the page measures text and paints the banner with is a
+// stand-in, which keeps the lines painted on it.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { test } from 'node:test';
@@ -52,7 +53,10 @@ async function open({ terminal, wide = !!terminal } = {}) {
     url: 'http://localhost/',
     settings: { disableJavaScriptFileLoading: true, disableCSSFileLoading: true, handleDisabledFileLoadingAsSuccess: !!terminal },
   });
-  window.HTMLCanvasElement.prototype.getContext = () => ({ font: '', measureText: (t) => ({ width: 7 * [...t].length }) });
+  window.HTMLCanvasElement.prototype.getContext = function () {
+    const painted = (this.painted = []);
+    return { font: '', measureText: (t) => ({ width: 7 * [...t].length }), fillText: (t) => painted.push(t) };
+  };
   const { document } = window;
   document.write(html);
   if (wide) Object.defineProperty(document.getElementById('terminal'), 'clientWidth', { value: 1000 });
@@ -66,6 +70,7 @@ async function open({ terminal, wide = !!terminal } = {}) {
     requestAnimationFrame: (f) => window.requestAnimationFrame(f),
     ResizeObserver: window.ResizeObserver,
     innerHeight: window.innerHeight,
+    devicePixelRatio: 2,
   });
   await import(`../../web/src/main.js?${++pages}`);
   const el = (id) => document.getElementById(id);
@@ -115,6 +120,9 @@ test('a pass through the field, the view and the live region', { skip }, async (
   assert.deepEqual([page.field.inputMode, page.field.enterKeyHint, page.document.getElementById('yesno').hidden],
     ['decimal', 'next', true], 'a number pad for a girth');
   assert.equal(page.spoken().at(-1), prompts[0], 'the prompt is read out');
+  const art = page.document.querySelector('#view canvas');
+  assert.deepEqual(art.painted, art.getAttribute('aria-label').split('\n'), 'the banner\'s drawing painted');
+  assert.equal(art.style.zoom, '0.5', 'a pixel of it a pixel of the screen');
   page.type('8');
   page.type('6');
   page.field.value = '8';

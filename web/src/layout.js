@@ -38,24 +38,37 @@ export function showView(page) {
 // each at the largest size at which its widest line fits the width, but no
 // larger than the rest of the view, and no smaller than DRAWING px for the
 // drawing, READABLE px for the title bar, which has words. The spaces that
-// end a line hang past its end, and are left out of its width.
+// end a line hang past its end, and are left out of its width. The drawing is
+// a picture (view.js), painted in the font, colour and line height of the
+// text, a pixel of it a pixel of the screen.
 function fitBanner(page) {
   const box = page.viewBox;
+  const art = box.querySelector('canvas');
+  if (!art) return;
   const style = getComputedStyle(box);
   const room = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
   const full = parseFloat(style.fontSize);
-  const lines = (kind) => [...box.getElementsByClassName(kind)].map((p) => p.textContent.trimEnd());
-  const drawing = lines('drawing');
-  const title = lines('title');
-  const now = JSON.stringify([room, full, drawing, title]);
+  const drawing = art.getAttribute('aria-label').split('\n');
+  const title = box.querySelector('.title');
+  const scale = devicePixelRatio;
+  const now = JSON.stringify([room, full, scale, drawing, title?.textContent]);
   if (now === page.banner) return;
   page.banner = now;
   const widest = (texts) => (px) => {
     pen.font = `${px}px ${FONT}`;
-    return Math.max(0, ...texts.map((t) => pen.measureText(t).width));
+    return Math.max(...texts.map((t) => pen.measureText(t.trimEnd()).width));
   };
-  box.style.setProperty('--drawing', `${sizeToFit(widest(drawing), room, full, DRAWING)}px`);
-  box.style.setProperty('--title', `${sizeToFit(widest(title), room, full, READABLE)}px`);
+  const px = sizeToFit(widest(drawing), room, full, DRAWING);
+  const line = px * 1.5 * scale;  // as the lines of text (style.css, p), in pixels of the screen
+  art.width = room * scale;
+  art.height = drawing.length * line;
+  art.style.zoom = 1 / scale;
+  const brush = art.getContext('2d');
+  brush.font = `${px * scale}px ${FONT}`;
+  brush.fillStyle = style.color;
+  // Each line on its baseline, about where the text would have it.
+  drawing.forEach((t, i) => brush.fillText(t, 0, (i + 0.7) * line));
+  if (title) title.style.fontSize = `${sizeToFit(widest([title.textContent]), room, full, READABLE)}px`;
 }
 
 // The size of the page, as tall as what is visible of it, and of the screen:

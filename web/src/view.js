@@ -1,10 +1,10 @@
 // The page's own view of the screen, where the terminal would draw it too
 // small: every line as written, one paragraph each, the line being written
 // too, and the reference table as a table whose borders are its rule lines.
-// A clearing of the screen clears it. It marks the banner a screen opens
-// with, for the page to draw whole: its drawing, the lines without words
-// (class "drawing"), and its title bar, the first line with words after them
-// (class "title").
+// A clearing of the screen clears it. Of the banner a screen opens with,
+// which the page draws whole, its drawing, the lines without words, is a
+// picture (a canvas that layout.js paints) named by those lines; its title
+// bar, the first line with words after them, is of class "title".
 import { cells, isRule, readable, row } from './screen.js';
 
 // Returns update(), which shows what screen holds now.
@@ -15,6 +15,7 @@ export function view(into, screen) {
   let open = null;   // the paragraph of the line being written
   let table = null;  // the table whose rows are coming in
   let drawing = 0;   // the banner's drawing lines so far, -1 once the screen shows more
+  let picture = null;  // the drawing
 
   const paragraph = () => (open ??= into.appendChild(doc.createElement('p')));
 
@@ -33,15 +34,17 @@ export function view(into, screen) {
       return;
     }
     table = null;
+    if (drawing >= 0 && !readable(text)) {
+      open?.remove();
+      open = null;
+      picture ??= into.appendChild(doc.createElement('canvas'));
+      picture.setAttribute('role', 'img');
+      picture.setAttribute('aria-label', drawing++ ? `${picture.getAttribute('aria-label')}\n${text}` : text);
+      return;
+    }
     const p = paragraph();
     open = null;
     p.textContent = text;
-    if (drawing < 0) return;
-    if (!readable(text)) {
-      p.className = 'drawing';
-      drawing++;
-      return;
-    }
     if (drawing > 0) p.className = 'title';
     drawing = -1;
   }
@@ -49,7 +52,7 @@ export function view(into, screen) {
   return function update() {
     if (pass !== screen.pass) {
       into.replaceChildren();
-      [pass, done, open, table, drawing] = [screen.pass, 0, null, null, 0];
+      [pass, done, open, table, drawing, picture] = [screen.pass, 0, null, null, 0, null];
     }
     screen.lines.slice(done).forEach(line);
     done = screen.lines.length;
