@@ -5,7 +5,7 @@
     lifecycle.py build [NAME...]             every target, or those named, into build/NAME/
     lifecycle.py test                        ctest in build/host, then the record of what passed
     lifecycle.py package [--like RECORD OUT] every artifact of a recorded target, into build/
-    lifecycle.py libcxx|gcc11|asan|fuzz|tidy|bench|bench-web|names|table   the checks, the names
+    lifecycle.py libcxx|gcc11|asan|fuzz|tidy|bench|bench-web|mutate-web|names|table   the checks, the names
 
 CUPSIZE_REQUIRE (set in CI) makes whatever a target lacks an error; CUPSIZE_INSTALL=no installs
 nothing. doc/HACKING.md ("Making a release") tells the steps.
@@ -530,6 +530,17 @@ def bench_web():
                            file_of("web")], env=env).returncode
 
 
+def mutate_web():
+    """StrykerJS over the page's modules (stryker.config.json), the units their test, a run on each
+    core; the units' page runs the page's program, from build/web."""
+    why = npm(ROOT / "web", BUILD / "web-deps")
+    if why:
+        raise Failure(why)
+    env = {**os.environ, "CUPSIZE_WEB_DEPS": str(BUILD / "web-deps"), "CUPSIZE_WASM": str(BUILD / "web/cupsize.wasm")}
+    return subprocess.run([BUILD / "web-deps/node_modules/.bin/stryker", "run", "--concurrency", str(os.cpu_count())],
+                          cwd=ROOT, env=env).returncode
+
+
 def table():
     """The table agrees with the README, which cannot read it: its download table, and its file
     names, which carry project()'s version."""
@@ -566,8 +577,9 @@ def main(argv):
             package(*([Path(args[2]).resolve(), Path(args[1])] if args else []))
         elif command in ("libcxx", "gcc11", "asan", "fuzz") and not args:
             return suite(command)
-        elif command in ("tidy", "bench", "bench-web", "table") and not args:
-            return {"tidy": tidy, "bench": bench, "bench-web": bench_web, "table": table}[command]()
+        elif command in ("tidy", "bench", "bench-web", "mutate-web", "table") and not args:
+            return {"tidy": tidy, "bench": bench, "bench-web": bench_web, "mutate-web": mutate_web,
+                    "table": table}[command]()
         else:
             print(__doc__.strip(), file=sys.stderr)
             return 2
