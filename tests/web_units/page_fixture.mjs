@@ -1,0 +1,113 @@
+// A page for the units: the page whole, without a browser: index.html in
+// happy-dom, the page's modules, and the program itself (the page's
+// cupsize.wasm, CUPSIZE_WASM, by default the one build/web made), answered
+// through the field as on a phone, or through a terminal (headless()).
+// happy-dom lays nothing out, so the page shows its view unless the box is
+// made wide; and it has no canvas, so the one the page measures text and
+// paints the banner with is a stand-in, which keeps the lines painted on it.
+// skip: why the program cannot be had, for a test's skip option.
+import { existsSync, readFileSync } from 'node:fs';
+import { deflateSync } from 'node:zlib';
+import { Terminal } from '@xterm/headless';
+import { Window } from 'happy-dom';
+import { drawer } from '../../web/src/terminal.js';
+
+const wasm = process.env.CUPSIZE_WASM ?? new URL('../../build/web/cupsize.wasm', import.meta.url).pathname;
+const html = readFileSync(new URL('../../web/index.html', import.meta.url), 'utf8');
+export const skip = !existsSync(wasm) && `no program at ${wasm} (make web builds it)`;
+if (!skip) globalThis.PROGRAM_BASE64 = deflateSync(readFileSync(wasm)).toString('base64');
+
+export const prompts = ['请输入您的上胸围:', '请输入您的下胸围:', '是否再次换算(y/n)'];
+
+// The terminal term.js would give, drawn on xterm.js's headless terminal; its
+// font px, its size fixed. type(data) is what xterm.js sends as keys.
+export const headless = (px) => (box, screen) => {
+  const term = new Terminal({ cols: 80, rows: 24, convertEol: true, allowProposedApi: true });
+  const d = drawer(term, screen);
+  d.update();
+  let keys = null;
+  return {
+    ...d,
+    term,
+    textarea: box.appendChild(box.ownerDocument.createElement('textarea')),
+    fitted: () => ({ px, resize: null }),
+    cols: () => term.cols,
+    onData: (f) => (keys = f),
+    type: (data) => keys(data),
+    focus() {
+      this.textarea.focus();
+    },
+    reset() {
+      term.reset();
+      d.forget();
+    },
+  };
+};
+
+// A fresh page, its main.js run anew in it. wide: the box as wide as a
+// desktop's; terminal: where given, term.js loads and gives that terminal.
+let pages = 0;
+export async function open({ terminal, wide = !!terminal } = {}) {
+  const page = {};
+  const window = new Window({
+    url: 'http://localhost/',
+    settings: { disableJavaScriptFileLoading: true, disableCSSFileLoading: true, handleDisabledFileLoadingAsSuccess: !!terminal },
+  });
+  window.HTMLCanvasElement.prototype.getContext = function () {
+    const painted = (this.painted = []);
+    return { font: '', measureText: (t) => ({ width: 7 * [...t].length }), fillText: (t) => painted.push(t) };
+  };
+  const { document } = window;
+  document.write(html);
+  if (wide) Object.defineProperty(document.getElementById('terminal'), 'clientWidth', { value: 1000 });
+  if (terminal) {
+    window.cupsizeTerminal = { terminal: (...args) => (page.term = terminal(...args)) };
+  }
+  Object.assign(globalThis, {
+    window,
+    document,
+    getComputedStyle: (e) => window.getComputedStyle(e),
+    requestAnimationFrame: (f) => window.requestAnimationFrame(f),
+    ResizeObserver: window.ResizeObserver,
+    innerHeight: window.innerHeight,
+    devicePixelRatio: 2,
+  });
+  await import(`../../web/src/main.js?${++pages}`);
+  const el = (id) => document.getElementById(id);
+  Object.assign(page, {
+    window,
+    document,
+    field: el('field'),
+    status: el('status'),
+    output: () => window.cupsize.output,
+    input: () => window.cupsize.input,
+    view: () => [...document.querySelectorAll('#view > p, #view tr')].map((e) => e.textContent),
+    spoken: () => [...document.querySelectorAll('#log > p')].map((e) => e.textContent),
+    // Waits until the program has asked n times since it started, and waits.
+    asked: (n) => until(() => page.output().split(/请输入|是否/).length > n && el('field-label').textContent === prompts[(n - 1) % 3]),
+    // Types text into the field, as an input method or a keyboard does.
+    type(text) {
+      page.field.value += text;
+      page.field.dispatchEvent(new window.Event('input'));
+    },
+    enter: () => el('answer').dispatchEvent(new window.Event('submit', { cancelable: true })),
+    key(key, more = {}) {
+      const e = new window.KeyboardEvent('keydown', { key, ctrlKey: true, cancelable: true, ...more });
+      page.field.dispatchEvent(e);
+      page.field.dispatchEvent(new window.KeyboardEvent('keyup', { key, ctrlKey: true, ...more }));
+      return e.defaultPrevented;
+    },
+    ended: () => until(() => page.status.dataset.exit),
+  });
+  await page.asked(1);
+  return page;
+}
+
+export async function until(f, ms = 5000) {
+  for (const end = Date.now() + ms; Date.now() < end;) {
+    const got = f();
+    if (got) return got;
+    await new Promise((ok) => setTimeout(ok, 2));
+  }
+  throw new Error(`waited ${ms} ms for ${f}`);
+}
