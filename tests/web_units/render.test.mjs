@@ -48,6 +48,10 @@ test('the live region: what it reads, and the line the program waits at', () => 
   const [head, values] = into.querySelector('table').rows;
   assert.deepEqual([...head.cells].map((th) => th.scope), ['col', 'col'], 'each heading names its column');
   assert.deepEqual([...values.cells].map((td) => td.getAttribute('scope')), [null, null], 'and no value cell does');
+  const read = [...into.children];
+  s.write('请输入您的上胸围:');
+  s.ask();
+  assert.deepEqual([...into.children].slice(0, -1), read, 'what was read stays, not to be read again');
   s.write(`${CLEAR}请输入`);
   assert.deepEqual(seen(into), [], 'a clearing clears it');
 });

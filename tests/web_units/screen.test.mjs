@@ -16,6 +16,7 @@ test('what the live region reads of a line', () => {
     ['----国际尺寸：依照下胸围  ', '国际尺寸：依照下胸围'],
     ['75--80', '75 80'],
     ['75-80', '75-80'],
+    ['罩杯 -- 计算■■ ■■说明', '罩杯 计算 说明'],
     [' \\______  /____/|   __/ ', ''],
     ['国际标准为-2.2250738585072014e-308???本工具不支持测量如此奇耻大乳', '国际标准为-2.2250738585072014e-308???本工具不支持测量如此奇耻大乳'],
     ['请输入您的上胸围:　８５　', '请输入您的上胸围: ８５'],
@@ -35,6 +36,8 @@ test('a table line as cells, a rule line', () => {
     ['请输入您的上胸围:+++', null, false],
     ['+++ ', null, true],
     ['+ +', null, false],
+    ['| 7.5cm | 15 cm | 后', null, false],
+    ['+----+ 后', null, false],
   ];
   for (const [line, values, rule] of cases) {
     assert.deepEqual(cells(line), values, JSON.stringify(line));
@@ -110,6 +113,7 @@ test('the prompt the program waits at', () => {
 
 test('the streams: the last limit characters of each; a run starts them again', () => {
   const { s } = watched(8);
+  assert.deepEqual([s.output, s.input, s.asked, s.text()], ['', '', '', ''], 'nothing before the program writes');
   s.write(`${CLEAR}abc`);
   s.read('85\n');
   assert.deepEqual([s.output, s.input], [`${CLEAR}abc`.slice(-8), '85\n']);

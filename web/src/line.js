@@ -5,11 +5,7 @@
 // interrupts. Text that arrives whole (an input method, a paste) is taken as
 // if typed.
 
-export class Interrupted extends Error {
-  constructor() {
-    super('interrupted');
-  }
-}
+export class Interrupted extends Error {}
 
 const encoder = new TextEncoder();
 
@@ -17,7 +13,7 @@ const encoder = new TextEncoder();
 // erase(ch) takes the character ch echoed last off it again.
 export function discipline({ echo, erase }) {
   let line = [];        // the characters typed on this line
-  const queue = [];     // bytes ready for the program, and null for the end of input
+  const queue = [];     // bytes ready for the program; none, for the end of input
   let waiting = null;   // the read that waits for input: { resolve, reject, max }
   let broken = false;   // Ctrl+C came: every read from now on fails
 
@@ -31,11 +27,6 @@ export function discipline({ echo, erase }) {
     if (queue.length === 0) return;
     const { resolve, max } = waiting;
     waiting = null;
-    if (queue[0] === null) {
-      queue.shift();
-      resolve(new Uint8Array(0));
-      return;
-    }
     const head = queue[0];
     if (head.length <= max) {
       queue.shift();
@@ -65,13 +56,10 @@ export function discipline({ echo, erase }) {
       const last = line.pop();
       if (last) erase(last);
     } else if (ch === '\x04') {
-      if (line.length === 0) {
-        queue.push(null);
-        serve();
-      } else {
-        send(typed());
-        line = [];
-      }
+      // What is typed is sent without a line end: nothing, on an empty line,
+      // which the program reads as the end of input.
+      send(typed());
+      line = [];
     } else if (ch === '\x03') {
       echo('^C\r\n');
       line = [];

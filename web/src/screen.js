@@ -14,7 +14,7 @@ export const plain = (text) => text.replace(ESCAPE, '').replace(/\r/g, '');
 
 // What of a line is worth reading out: '' for a drawing or a rule.
 export function readable(line) {
-  const text = line.replace(/■+|-{2,}/g, ' ').replace(/\s+/g, ' ').trim();
+  const text = line.replace(/■|-{2,}/g, ' ').replace(/\s+/g, ' ').trim();
   return /[\p{L}\p{N}]/u.test(text) ? text : '';
 }
 

@@ -9,7 +9,7 @@ import { cells, isRule, readable, row } from './screen.js';
 // Returns update(), which shows what screen holds now.
 export function spoken(into, screen) {
   const doc = into.ownerDocument;
-  let pass = -1;     // the screen's clearing it shows
+  let pass = screen.pass;  // the screen's clearing it shows
   let done = 0;      // the screen's lines shown
   let open = null;   // the paragraph of the line the program waits at
   let table = null;  // the table whose rows are coming in

@@ -10,7 +10,7 @@ import { cells, isRule, readable, row } from './screen.js';
 // Returns update(), which shows what screen holds now.
 export function view(into, screen) {
   const doc = into.ownerDocument;
-  let pass = -1;     // the screen's clearing it shows
+  let pass = screen.pass;  // the screen's clearing it shows
   let done = 0;      // the screen's lines shown
   let open = null;   // the paragraph of the line being written
   let table = null;  // the table whose rows are coming in
@@ -57,6 +57,9 @@ export function view(into, screen) {
     screen.lines.slice(done).forEach(line);
     done = screen.lines.length;
     if (screen.line) paragraph().textContent = screen.line;
-    else open = open?.remove() ?? null;
+    else {
+      open?.remove();
+      open = null;
+    }
   };
 }

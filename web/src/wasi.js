@@ -14,7 +14,7 @@ const RIGHTS_FD_WRITE = 1n << 6n;
 // What proc_exit throws, to leave the module with its status.
 export class Exit extends Error {
   constructor(code) {
-    super(`exit ${code}`);
+    super();
     this.code = code;
   }
 }
@@ -44,7 +44,6 @@ export function wasi({ memory, read, write }) {
         const part = got.subarray(at, at + len);
         mem.set(part, ptr);
         at += part.length;
-        if (at >= got.length) break;
       }
       view().setUint32(nread, at, true);
       return 0;
@@ -63,9 +62,9 @@ export function wasi({ memory, read, write }) {
       if (fd > 2) return EBADF;
       const v = view();
       v.setUint8(stat, FILETYPE_CHARACTER_DEVICE);
-      v.setUint16(stat + 2, 0, true);
+      v.setUint16(stat + 2, 0);
       v.setBigUint64(stat + 8, RIGHTS_FD_READ | RIGHTS_FD_WRITE, true);
-      v.setBigUint64(stat + 16, 0n, true);
+      v.setBigUint64(stat + 16, 0n);
       return 0;
     },
     fd_seek() {
