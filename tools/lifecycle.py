@@ -531,8 +531,7 @@ def bench_web():
 
 
 def mutate_web():
-    """StrykerJS over the page's modules (stryker.config.json), the units their test, a run on each
-    core; the units' page runs the page's program, from build/web."""
+    """StrykerJS over the page's modules (stryker.config.json), by the units, whose page runs build/web's."""
     why = npm(ROOT / "web", BUILD / "web-deps")
     if why:
         raise Failure(why)
@@ -578,8 +577,7 @@ def main(argv):
         elif command in ("libcxx", "gcc11", "asan", "fuzz") and not args:
             return suite(command)
         elif command in ("tidy", "bench", "bench-web", "mutate-web", "table") and not args:
-            return {"tidy": tidy, "bench": bench, "bench-web": bench_web, "mutate-web": mutate_web,
-                    "table": table}[command]()
+            return globals()[command.replace("-", "_")]()
         else:
             print(__doc__.strip(), file=sys.stderr)
             return 2
