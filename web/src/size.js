@@ -29,6 +29,7 @@ export function fontFor(measure, { cols = TABLE_COLS, rows = ANSWER_ROWS } = {})
 // The largest size from largest down to smallest, by half pixels, at which a
 // text of width(px) fits in room px; smallest where none does.
 export function sizeToFit(width, room, largest, smallest) {
+  // Stryker disable next-line EqualityOperator: at smallest the loop and what follows it both give smallest
   for (let px = largest; px > smallest; px -= 0.5) {
     if (width(px) <= room) return px;
   }

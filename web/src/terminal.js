@@ -29,6 +29,7 @@ export function draw(shown, screen) {
 export function drawer(term, screen) {
   let shown;  // what it shows of the screen, as draw() has it
   let written = Promise.resolve();
+  // Stryker disable next-line ObjectLiteral,StringLiteral: no screen's pass is -1, so draw() draws it whole whatever the rest says
   const forget = () => (shown = { pass: -1, count: 0, line: '' });
   function update() {
     const next = draw(shown, screen);
@@ -52,18 +53,21 @@ export function terminal(box, screen) {
   // The font that fits the box, with hidden px of its height under a
   // keyboard; then the columns and rows it holds. Gives the font, and a
   // function that resizes the terminal where they changed (else null).
+  // Stryker disable next-line StringLiteral: no box's shape is a word
   let measured = '';  // the box the font was chosen for
   function fitted(hidden) {
     const height = box.clientHeight + hidden;
     const shape = `${box.clientWidth}x${height}`;
+    // Stryker disable next-line ConditionalExpression: the same box gives the same font; this spares measuring it again
     if (shape !== measured) {
       measured = shape;
       term.options.fontSize = fontFor((px) => {
-        if (term.options.fontSize !== px) term.options.fontSize = px;
+        term.options.fontSize = px;
         const d = fit.proposeDimensions();
         // The cell's height, from the page: the rows' box over its rows, the
         // height the fit divides by, which xterm.js keeps to itself.
         const cell = rowsBox.getBoundingClientRect().height / term.rows;
+        // Stryker disable next-line LogicalOperator: in a box that is shown, the rows' box is 0 tall only where xterm.js has no cell size, and no d
         return d && cell ? { cols: d.cols, rows: Math.floor(height / cell) } : null;
       });
     }

@@ -1,0 +1,219 @@
+// The page's terminal as the wider screens have it (web/src/terminal.js's
+// terminal()): xterm.js itself, with its fit, in a box of a happy-dom page;
+// the font it picks for the box, how it resizes, what its rows show. happy-dom
+// lays nothing out, so the box is as big as its style says, the rows' box as
+// tall as xterm.js makes it, and a font's cells are 0.6 by 1.2 of its size
+// (OffscreenCanvas, which xterm.js measures the font with). And which of a
+// machine's fonts draw what in the terminal and in the view (web/src/font.js).
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { test } from 'node:test';
+import { Window } from 'happy-dom';
+import { FONT } from '../../web/src/font.js';
+import { screen } from '../../web/src/screen.js';
+import { terminal } from '../../web/src/terminal.js';
+
+class Canvas {
+  getContext() {
+    return {
+      font: '',
+      measureText() {
+        const px = parseFloat(this.font);
+        return { width: 0.6 * px, fontBoundingBoxAscent: px, fontBoundingBoxDescent: 0.2 * px };
+      },
+    };
+  }
+}
+
+// A terminal in a box of width by height px, closed when test t ends, showing
+// s, a screen; resized(w, h) gives the box another size; rows(), what the
+// rows show once drawn, to the last that is not blank. measures: whether
+// xterm.js can measure a font.
+function open(t, width, height, { measures = true } = {}) {
+  const window = new Window({ url: 'http://localhost/' });
+  const { document } = window;
+  Object.assign(globalThis, { window, document });
+  if (measures) globalThis.OffscreenCanvas = Canvas;
+  else delete globalThis.OffscreenCanvas;
+  t.after(async () => {
+    delete globalThis.OffscreenCanvas;
+    await window.happyDOM.close();
+  });
+  // A browser's, where no style gives the terminal a padding.
+  document.head.appendChild(document.createElement('style')).textContent = '.xterm { padding: 0 }';
+  const box = document.body.appendChild(document.createElement('div'));
+  const resized = (w, h) => Object.assign(box.style, { width: `${w}px`, height: `${h}px` });
+  resized(width, height);
+  for (const [key, side] of [['clientWidth', 'width'], ['clientHeight', 'height']]) {
+    Object.defineProperty(box, key, { get: () => parseFloat(box.style[side]) });
+  }
+  let term = null;
+  const s = screen(() => term.update(), 1000);
+  term = terminal(box, s);
+  const rowsBox = box.querySelector('.xterm-screen');
+  rowsBox.getBoundingClientRect = () => ({ height: parseFloat(rowsBox.style.height) || 0 });
+  const frame = () => new Promise((ok) => window.requestAnimationFrame(ok));
+  async function rows() {
+    await term.shown();
+    await frame();
+    const all = [...box.querySelectorAll('.xterm-rows > div')].map((e) => e.textContent.trimEnd());
+    while (all.length && !all.at(-1)) all.pop();
+    return all;
+  }
+  // The columns, and the rows drawn.
+  async function size() {
+    await frame();
+    return [term.cols(), box.querySelectorAll('.xterm-rows > div').length];
+  }
+  return { window, document, box, term, s, resized, rows, size, frame };
+}
+
+// The font is 15 px where 59 columns and 20 rows fit: at 15 px a cell is 9 by
+// 18 px, and the scroll bar takes 14 px of the width.
+test('the font for the box, and the columns and rows it holds then', async (t) => {
+  const cases = [
+    { name: 'a desktop', box: [800, 600], px: 15, size: [87, 33] },
+    { name: 'just 59 columns and 20 rows at 15 px', box: [545, 360], px: 15, size: [59, 20] },
+    { name: 'a column short', box: [544, 360], px: 14.5, size: [60, 20] },
+    { name: 'a row short', box: [545, 359], px: 14, size: [63, 21] },
+    { name: 'short: the rows shrink the font', box: [545, 300], px: 12.5, size: [70, 20] },
+    { name: 'as tall under a keyboard: the font as if it were not there', box: [545, 300], hidden: 60, px: 15, size: [59, 16] },
+    { name: 'too short even at 9 px: the columns alone', box: [545, 100], px: 15, size: [59, 5] },
+    { name: 'too narrow even at 9 px', box: [300, 500], px: 9, size: [52, 45] },
+  ];
+  for (const c of cases) {
+    const { term, size } = open(t, ...c.box);
+    const { px, resize } = term.fitted(c.hidden ?? 0);
+    assert.equal(px, c.px, c.name);
+    resize();
+    assert.deepEqual(await size(), c.size, `${c.name}: the columns and rows`);
+    assert.deepEqual(term.fitted(c.hidden ?? 0), { px, resize: null }, `${c.name}: and nothing more to resize`);
+  }
+  const { term, size } = open(t, 545, 360, { measures: false });
+  assert.deepEqual(term.fitted(0), { px: 15, resize: null }, 'where xterm.js cannot measure the font yet');
+  assert.deepEqual(await size(), [80, 24]);
+});
+
+test('other columns: the screen drawn again, the typed line rewrapped', async (t) => {
+  const { box, term, s, resized, rows } = open(t, 600, 360);
+  term.fitted(0).resize();
+  s.write('a\n请输入:');
+  s.ask();
+  const typed = '0123456789'.repeat(7).slice(0, 64);
+  [...typed].forEach(s.echo);
+  const line = `请输入:${typed}`;  // 71 cells, 请输入: 7 of them
+  assert.deepEqual(await rows(), ['a', line.slice(0, 62), line.slice(62)], '65 columns');
+  for (const [width, cols] of [[560, 60], [700, 76]]) {
+    resized(width, 360);
+    const { px, resize } = term.fitted(0);
+    assert.equal(px, 15);
+    resize();
+    assert.equal(term.cols(), cols);
+    assert.deepEqual(await rows(), ['a', ...(cols < 71 ? [line.slice(0, cols - 3), line.slice(cols - 3)] : [line])], `${cols} columns`);
+  }
+  assert.equal(box.querySelectorAll('.xterm-rows > div').length, 20);
+});
+
+// A keyboard opening: fewer rows, the same font; the lines the reader went
+// back to stay in sight, the last of them at the bottom.
+test('other rows: the lines in sight stay', async (t) => {
+  const { window, term, s, resized, rows } = open(t, 600, 360);
+  term.fitted(0).resize();
+  const lines = Array.from({ length: 40 }, (_, i) => `line ${i}`);
+  s.write(`${lines.join('\n')}\n请输入:`);
+  s.ask();
+  s.echo('8');
+  assert.deepEqual(await rows(), [...lines.slice(21), '请输入:8']);
+  term.textarea.dispatchEvent(new window.KeyboardEvent('keydown', { key: 'PageUp', keyCode: 33, shiftKey: true, cancelable: true }));
+  assert.deepEqual(await rows(), lines.slice(2, 22), 'Shift+PageUp');
+  resized(600, 300);
+  const { px, resize } = term.fitted(60);
+  assert.equal(px, 15);
+  resize();
+  assert.deepEqual(await rows(), lines.slice(6, 22));
+});
+
+test('a reset clears the terminal; the next update draws the screen whole', async (t) => {
+  const { term, s, rows } = open(t, 800, 600);
+  s.write('■■罩杯■■\n请输入:');
+  s.ask();
+  s.echo('8');
+  assert.deepEqual(await rows(), ['■■罩杯■■', '请输入:8']);
+  term.reset();
+  assert.deepEqual(await rows(), []);
+  term.update();
+  assert.deepEqual(await rows(), ['■■罩杯■■', '请输入:8']);
+});
+
+test('the keys typed in the terminal, and its focus', async (t) => {
+  const { window, document, box, term, frame } = open(t, 800, 600);
+  const keys = [];
+  term.onData((data) => keys.push(data));
+  term.textarea.dispatchEvent(new window.InputEvent('input', { data: '8', inputType: 'insertText' }));
+  assert.deepEqual(keys, ['8']);
+  term.focus();
+  assert.equal(document.activeElement, term.textarea);
+  await frame();
+  assert.ok(box.querySelector('.xterm-cursor').classList.contains('xterm-cursor-blink'), 'the cursor blinks');
+});
+
+// The page's faces of the machine's fonts (web/style.css): each the first of
+// its fonts that the machine has, for its characters alone.
+const faces = new Map([...readFileSync(new URL('../../web/style.css', import.meta.url), 'utf8').matchAll(/@font-face\s*{([^}]*)}/g)]
+  .map(([, rule]) => [rule.match(/font-family:\s*"([^"]+)"/)[1], {
+    fonts: [...rule.matchAll(/local\("([^"]+)"\)/g)].map((m) => m[1]),
+    ranges: [...rule.matchAll(/U\+([0-9A-F]+)(?:-([0-9A-F]+))?/gi)].map(([, a, b = a]) => [parseInt(a, 16), parseInt(b, 16)]),
+  }]));
+
+// The font that draws ch in the font stack given on a machine ({ font: the
+// characters it has }), as a browser picks it: the first of the stack that
+// has ch; monospace, the browser's own, at the end.
+function drawnIn(stack, ch, machine) {
+  for (const family of stack.split(',').map((f) => f.trim().replace(/^["']|["']$/g, ''))) {
+    if (family === 'monospace') return family;
+    const face = faces.get(family);
+    const font = !face ? family
+      : face.ranges.some(([a, b]) => a <= ch.codePointAt(0) && ch.codePointAt(0) <= b) && face.fonts.find((f) => f in machine);
+    if (machine[font]?.includes(ch)) return font;
+  }
+  return null;
+}
+
+// The terminal's Latin and Chinese from one font where the machine has one
+// whose Chinese characters are two of its cells; the space and ■ from the
+// Latin font, as in the view.
+test('which of the machine\'s fonts draws what, in the terminal and in the view', (t) => {
+  const chars = [' ', 'A', '■', '中'];
+  const cases = [
+    {
+      name: 'Debian with DejaVu and Noto CJK',
+      machine: { 'DejaVu Sans Mono': ' A■', 'Noto Sans Mono CJK SC': ' A■中', 'Noto Sans CJK SC': ' A■中' },
+      terminal: ['DejaVu Sans Mono', 'Noto Sans Mono CJK SC', 'DejaVu Sans Mono', 'Noto Sans Mono CJK SC'],
+      view: ['DejaVu Sans Mono', 'DejaVu Sans Mono', 'DejaVu Sans Mono', 'Noto Sans Mono CJK SC'],
+    },
+    {
+      name: 'macOS',
+      machine: { Menlo: ' A■', 'PingFang SC': ' A■中' },
+      terminal: ['Menlo', 'Menlo', 'Menlo', 'PingFang SC'],
+      view: ['Menlo', 'Menlo', 'Menlo', 'PingFang SC'],
+    },
+    {
+      name: 'Windows',
+      machine: { Consolas: ' A■', NSimSun: ' A■中', 'Microsoft YaHei': ' A中' },
+      terminal: ['Consolas', 'NSimSun', 'Consolas', 'NSimSun'],
+      view: ['Consolas', 'Consolas', 'Consolas', 'monospace'],
+    },
+    {
+      name: 'none of the page\'s fonts',
+      machine: { Arial: ' A' },
+      terminal: ['monospace', 'monospace', 'monospace', 'monospace'],
+      view: ['monospace', 'monospace', 'monospace', 'monospace'],
+    },
+  ];
+  const { window, box } = open(t, 800, 600, { measures: false });
+  const stack = window.getComputedStyle(box.querySelector('.xterm-rows')).fontFamily;
+  for (const c of cases) {
+    assert.deepEqual(chars.map((ch) => drawnIn(stack, ch, c.machine)), c.terminal, `${c.name}: the terminal`);
+    assert.deepEqual(chars.map((ch) => drawnIn(FONT, ch, c.machine)), c.view, `${c.name}: the view`);
+  }
+});
