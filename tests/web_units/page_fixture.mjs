@@ -47,15 +47,24 @@ export const headless = (px) => (box, screen) => {
 // A fresh page, its main.js run anew in it. wide: the box as wide as a
 // desktop's; terminal: where given, term.js loads and gives that terminal.
 let pages = 0;
-export async function open({ terminal, wide = !!terminal } = {}) {
+// before(window): what a test sets in the page before main.js runs in it.
+export async function open({ terminal, wide = !!terminal, before } = {}) {
   const page = {};
   const window = new Window({
     url: 'http://localhost/',
     settings: { disableJavaScriptFileLoading: true, disableCSSFileLoading: true, handleDisabledFileLoadingAsSuccess: !!terminal },
   });
-  window.HTMLCanvasElement.prototype.getContext = function () {
+  // A character 7 px wide at 12 px, as in a monospace font.
+  window.HTMLCanvasElement.prototype.getContext = function (type) {
+    if (type !== '2d') return null;
     const painted = (this.painted = []);
-    return { font: '', measureText: (t) => ({ width: 7 * [...t].length }), fillText: (t) => painted.push(t) };
+    return {
+      font: '10px sans-serif',
+      measureText(t) {
+        return { width: (7 * parseFloat(this.font) * [...t].length) / 12 };
+      },
+      fillText: (t) => painted.push(t),
+    };
   };
   const { document } = window;
   document.write(html);
@@ -72,6 +81,7 @@ export async function open({ terminal, wide = !!terminal } = {}) {
     innerHeight: window.innerHeight,
     devicePixelRatio: 2,
   });
+  before?.(window);
   await import(`../../web/src/main.js?${++pages}`);
   const el = (id) => document.getElementById(id);
   Object.assign(page, {

@@ -19,6 +19,7 @@ export const wide = (width, narrowest) => width > narrowest && table <= width;
 // Shows the view ('text') or the terminal; the keys stay where they went, in
 // the field or the terminal as the new screen takes them.
 export function use(page, next) {
+  // Stryker disable next-line ConditionalExpression: for the screen already shown, all that follows sets what is so already
   if (page.mode === next) return;
   const focused = document.activeElement;  // before what hides it loses it
   page.mode = next;
@@ -52,8 +53,9 @@ function fitBanner(page) {
   const title = box.querySelector('.title');
   const scale = devicePixelRatio;
   const now = JSON.stringify([room, full, scale, drawing, title?.textContent]);
-  if (now === page.banner) return;
-  page.banner = now;
+  // A new screen's banner is a new picture, blank until it is painted.
+  if (art === page.banner.art && now === page.banner.now) return;
+  page.banner = { art, now };
   const widest = (texts) => (px) => {
     pen.font = `${px}px ${FONT}`;
     return Math.max(...texts.map((t) => pen.measureText(t.trimEnd()).width));
@@ -78,6 +80,7 @@ export function fitNow(page) {
   const visible = vv ? vv.height * vv.scale : innerHeight;
   page.root.style.setProperty('--app-height', `${Math.floor(visible)}px`);
   // Where a keyboard pushed the visible part down, not where a zoom moved it.
+  // Stryker disable next-line EqualityOperator: no scale a double can hold is exactly 0.01 from 1
   const top = vv && Math.abs(vv.scale - 1) < 0.01 ? vv.offsetTop : 0;
   page.root.style.setProperty('--app-top', `${Math.floor(top)}px`);
   if (!wide(page.terminalBox.clientWidth || page.viewBox.clientWidth, page.narrowest)) {
