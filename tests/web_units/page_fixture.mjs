@@ -45,15 +45,26 @@ export const headless = (px) => (box, screen) => {
 };
 
 // A fresh page, its main.js run anew in it. wide: the box as wide as a
-// desktop's; terminal: where given, term.js loads and gives that terminal.
+// desktop's; terminal: where given, term.js loads and gives that terminal;
+// touch: where given, whether the pointer is coarse, a touch screen's, which
+// page.pointer(coarse) changes as a tablet does when a mouse is plugged in.
 let pages = 0;
 // before(window): what a test sets in the page before main.js runs in it.
-export async function open({ terminal, wide = !!terminal, before } = {}) {
+export async function open({ terminal, wide = !!terminal, touch, before } = {}) {
   const page = {};
   const window = new Window({
     url: 'http://localhost/',
     settings: { disableJavaScriptFileLoading: true, disableCSSFileLoading: true, handleDisabledFileLoadingAsSuccess: !!terminal },
   });
+  if (touch !== undefined) {
+    const coarse = Object.assign(new window.EventTarget(), { media: '(pointer: coarse)', matches: touch });
+    const own = window.matchMedia.bind(window);
+    window.matchMedia = (query) => (query === coarse.media ? coarse : own(query));
+    page.pointer = (now) => {
+      coarse.matches = now;
+      coarse.dispatchEvent(new window.Event('change'));
+    };
+  }
   // A character 7 px wide at 12 px, as in a monospace font.
   window.HTMLCanvasElement.prototype.getContext = function (type) {
     if (type !== '2d') return null;

@@ -7,7 +7,8 @@ export function keys(was, now) {
   const a = [...was];
   const b = [...now];
   let same = 0;
-  while (same < a.length && same < b.length && a[same] === b[same]) same++;
+  // Past the end of now, b[same] is undefined, which no character equals.
+  while (same < a.length && a[same] === b[same]) same++;
   return '\x7f'.repeat(a.length - same) + b.slice(same).join('');
 }
 

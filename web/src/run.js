@@ -38,6 +38,7 @@ export async function run(page) {
   const reader = new TextDecoder();
   page.input = discipline({ echo: screen.echo, erase: screen.erase });
   choose(page);
+  // Stryker disable next-line BooleanLiteral: the program exits 1 only at the end of input (this host fails no write), where eof is true either way
   let eof = false;  // whether it was given the end of input
   let program = null;
   const host = wasi({
@@ -46,8 +47,11 @@ export async function run(page) {
       screen.ask();
       asked(page, screen.asked);
       const got = await page.input.read(max);
+      // Stryker disable next-line ConditionalExpression: the program exits 1 only at the end of input (this host fails no write), where eof is true either way
       eof ||= got.length === 0;
-      screen.read(reader.decode(got, { stream: got.length > 0 }));
+      // A read may end inside a character; the lines are whole characters,
+      // so that none is left over at the end of input.
+      screen.read(reader.decode(got, { stream: true }));
       return got;
     },
     write: (bytes) => screen.write(decoder.decode(bytes, { stream: true })),

@@ -40,6 +40,7 @@ export function choose(page, focused = document.activeElement) {
 // text field, and decides the keyboard: a number pad for a girth, letters
 // and the two answers as buttons for a question of yes or no.
 export function asked(page, text) {
+  // Stryker disable next-line ConditionalExpression,LogicalOperator: each read of this program follows its prompt, and labelling with the same prompt again changes nothing
   if (!text || text === page.prompt) return;
   page.prompt = text;
   const yes = question(text);
@@ -92,6 +93,7 @@ export function listen(page) {
   });
   // Text with line ends: each line is sent as if typed and ended with Enter.
   field.addEventListener('paste', (e) => {
+    // Stryker disable next-line StringLiteral: with no clipboard data the paste is the field's own, whatever stands in for its text without a line end
     const got = pasted(field.value, field.selectionStart, field.selectionEnd, e.clipboardData?.getData('text/plain') ?? '');
     if (!got) return;
     e.preventDefault();
