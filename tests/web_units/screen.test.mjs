@@ -109,6 +109,12 @@ test('the prompt the program waits at', () => {
   s.echo('7');
   s.ask();
   assert.equal(s.asked, '请输入您的下胸围:', 'what it wrote, not what was typed after');
+  s.echo('\r\n');
+  s.echo('9');
+  s.write('是否');
+  s.write('再次换算(y/n)');
+  s.ask();
+  assert.deepEqual([s.line, s.asked], ['9是否再次换算(y/n)', '是否再次换算(y/n)'], 'nor what was typed ahead of it');
 });
 
 test('the streams: the last limit characters of each; a run starts them again', () => {

@@ -51,13 +51,17 @@ export function screen(changed, limit) {
     input: '',   // the last of what it read
   };
 
+  let wrote = '';  // what the program wrote of the line, without what was typed ahead of it
+
   // typed: whether text is the echo of what is typed.
   function add(text, typed) {
     const parts = (s.line + text).split('\n');
     s.line = parts.pop();
     s.lines.push(...parts);
-    if (parts.length) s.asked = '';
-    if (parts.length || !typed) s.from = s.line.length;
+    if (parts.length) s.asked = wrote = '';
+    if (typed && !parts.length) return;
+    s.from = s.line.length;
+    if (!typed) wrote += text.slice(text.lastIndexOf('\n') + 1);
   }
 
   // The program's output.
@@ -76,7 +80,7 @@ export function screen(changed, limit) {
   };
   // The program waits to read.
   s.ask = () => {
-    s.asked = s.line.slice(0, s.from);
+    s.asked = wrote;
     changed();
   };
   // A new run: the streams start again.
