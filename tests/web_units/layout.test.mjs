@@ -292,15 +292,7 @@ test('the banner painted again on a new screen', { skip }, async () => {
   const page = await open();
   const art = () => page.document.querySelector('#view canvas');
   const first = art();
-  page.type('85');
-  page.enter();
-  await page.asked(2);
-  page.type('75');
-  page.enter();
-  await page.asked(3);
-  page.type('y');
-  page.enter();
-  await page.asked(4);
+  await page.answer('85', '75', 'y');
   assert.notEqual(art(), first, 'a new screen');
   assert.deepEqual(art().painted, first.painted, 'its drawing painted');
 });

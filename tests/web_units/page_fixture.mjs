@@ -106,6 +106,16 @@ export async function open({ terminal, wide = !!terminal, touch, before } = {}) 
     spoken: () => [...document.querySelectorAll('#log > p')].map((e) => e.textContent),
     // Waits until the program has asked n times since it started, and waits.
     asked: (n) => until(() => page.output().split(/请输入|是否/).length > n && el('field-label').textContent === prompts[(n - 1) % 3]),
+    // Answers with each text in turn, typed into the field and entered, once
+    // the program asks again after each.
+    async answer(...texts) {
+      for (const text of texts) {
+        const asks = page.output().split(/请输入|是否/).length - 1;
+        page.type(text);
+        page.enter();
+        await page.asked(asks + 1);
+      }
+    },
     // Types text into the field, as an input method or a keyboard does.
     type(text) {
       page.field.value += text;

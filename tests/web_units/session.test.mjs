@@ -24,9 +24,7 @@ test('a pass through the field, the view and the live region', { skip }, async (
   assert.equal(page.field.value, '', 'the field empty again');
   await page.asked(2);
   assert.equal(page.document.getElementById('field-label').textContent, prompts[1]);
-  page.type('75');
-  page.enter();
-  await page.asked(3);
+  await page.answer('75');
   assert.deepEqual([page.field.inputMode, page.field.enterKeyHint, page.document.getElementById('yesno').hidden],
     ['text', 'done', false], 'letters and the two answers for a question');
   assert.ok(page.view().includes('国际标准为75.0A'), page.view().join('\n'));
@@ -93,12 +91,7 @@ test('the answers y and n as buttons, and a paste of lines', { skip }, async () 
   await page.asked(4);
   assert.equal(page.input(), '85\n75\ny\n');
   assert.equal(page.document.activeElement, page.field, 'the field keeps the keys');
-  page.type('90.5');
-  page.enter();
-  await page.asked(5);
-  page.type('70.5');
-  page.enter();
-  await page.asked(6);
+  await page.answer('90.5', '70.5');
   page.document.querySelector('[data-line="n"]').click();
   assert.equal(await page.ended(), '0');
   assert.equal(page.input(), '85\n75\ny\n90.5\n70.5\nn\n');
@@ -110,12 +103,7 @@ test('the answers y and n as buttons, and a paste of lines', { skip }, async () 
 test('the end waits for the key that ended it to come up', { skip }, async () => {
   const page = await open();
   const key = (type, key) => page.field.dispatchEvent(new page.window.KeyboardEvent(type, { key }));
-  page.type('85');
-  page.enter();
-  await page.asked(2);
-  page.type('75');
-  page.enter();
-  await page.asked(3);
+  await page.answer('85', '75');
   key('keydown', 'n');
   page.type('n');
   key('keyup', 'n');
@@ -164,9 +152,7 @@ test('the view where the terminal would be too small, or cannot be had', { skip 
   await until(() => small.term);
   assert.equal(small.window.cupsize.view(), 'text', 'a font below 12 px');
   assert.equal(small.document.getElementById('answer').hidden, false, 'the field');
-  small.type('85');
-  small.enter();
-  await small.asked(2);
+  await small.answer('85');
   const none = await open({ wide: true });
   await until(() => none.window.cupsize.view() === 'text');
   assert.equal(none.document.querySelectorAll('script[src="term.js"]').length, 0, 'each failed load taken away');
