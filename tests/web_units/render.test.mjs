@@ -78,7 +78,12 @@ test('the view: every line as written, the table as a table', () => {
   s.echo('５');
   s.erase('５');
   assert.deepEqual(seen(into).slice(-1), ['请输入您的上胸围:8'], 'a character taken back');
+  const before = [...into.children];
   s.echo('\r\n');
+  assert.deepEqual([...into.children], before, 'each line as it was, not made again');
+  s.echo('9');
+  s.erase('9');
+  assert.deepEqual([...into.children], before, 'nor one typed and taken back');
   s.write('| 7.5');
   assert.deepEqual(seen(into).slice(-2), ['请输入您的上胸围:8', '| 7.5']);
   s.write(`cm | 15 cm |\n${table.slice(1).join('\n')}\nn`);

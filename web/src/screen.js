@@ -61,7 +61,7 @@ export function screen(changed, limit) {
     if (parts.length) s.asked = wrote = '';
     if (typed && !parts.length) return;
     s.from = s.line.length;
-    if (!typed) wrote += text.slice(text.lastIndexOf('\n') + 1);
+    wrote += text.slice(text.lastIndexOf('\n') + 1);
   }
 
   // The program's output.
