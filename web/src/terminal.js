@@ -20,7 +20,7 @@ export function draw(shown, screen) {
   if (pass === screen.pass && count <= now.count && (screen.lines[count] ?? screen.line).startsWith(line)) {
     return { data: [...screen.lines.slice(count), screen.line].join('\n').slice(line.length), shown: now };
   }
-  return { data: CLEAR + [...screen.lines, screen.line].join('\n'), shown: now };
+  return { data: CLEAR + screen.text(), shown: now };
 }
 
 // Draws screen on term, an xterm.js terminal: update() after each change of
