@@ -246,11 +246,20 @@ def said(out):
     return lines[0] if lines else ""
 
 
-def outcomes(build_dir):
-    """{test: (labels, fixtures required, status, skip reason, seconds, why it skipped)} of every
-    test of the build: ctest's list of them, and its JUnit report of their run."""
+def report_of(build_dir, since):
+    """This run's JUnit report of ctest's, build_dir/ctest.xml, as its test cases by name; None
+    where ctest wrote none since the run began (since, in nanoseconds of the files' clock): a
+    report that an earlier run left is never read."""
     report = Path(build_dir, "ctest.xml")
-    cases = {case.get("name"): case for case in ET.parse(report).getroot().iter("testcase")} if report.exists() else {}
+    if not report.exists() or report.stat().st_mtime_ns < since:
+        return None
+    return {case.get("name"): case for case in ET.parse(report).getroot().iter("testcase")}
+
+
+def outcomes(build_dir, cases):
+    """{test: (labels, fixtures required, status, skip reason, seconds, why it skipped)} of every
+    test of the build: ctest's list of them, and the report's cases of their run (status absent:
+    none)."""
     found = {}
     for test in json.loads(output("ctest", "--test-dir", build_dir, "--show-only=json-v1"))["tests"]:
         props = {p["name"]: p["value"] for p in test.get("properties", [])}
@@ -262,13 +271,15 @@ def outcomes(build_dir):
     return found
 
 
-def record(build_dir, files, before):
-    """Judges each target by its tests (labelled with its name, or needing its fixture) and
-    writes build_dir/record.json: for a target tested, the hash of its file; for any other, why
-    not. A target is tested when all its tests ran and passed (a test may skip itself, saying
-    why), one of them at least a test of its program's dialogue, and its file is unchanged since
-    its tests began. Prints a line per target, then how many were tested."""
-    found = outcomes(build_dir)
+def record(build_dir, files, before, since):
+    """Judges each target by its tests (labelled with its name, or needing its fixture) in the
+    report of the run that began at since, and writes build_dir/record.json: for a target tested,
+    the hash of its file; for any other, why not. A target is tested when all its tests ran in
+    this run and passed (a test may skip itself, saying why), one of them at least a test of its
+    program's dialogue, and its file is unchanged since its tests began. Prints a line per target,
+    then how many were tested."""
+    cases = report_of(build_dir, since)
+    found = outcomes(build_dir, cases or {})
     print(f"{'target':14} {'tests':>5} {'passed':>6} {'skipped':>7} {'time':>8}  outcome")
     entries, skipped_parts = {}, []
     for name, path in files.items():
@@ -276,12 +287,18 @@ def record(build_dir, files, before):
         passed = [test for test, (_, _, status, *_) in mine.items() if status == "run"]
         skips = {test: why or reason for test, (_, _, status, reason, _, why) in mine.items()
                  if status == "notrun" and reason.startswith(OWN_SKIPS)}
+        absent = [test for test, (_, _, status, *_) in mine.items() if status == "absent"]
         problems = [f"{test}: {status} {reason}".strip() for test, (_, _, status, reason, _, _) in mine.items()
-                    if test not in passed and test not in skips]
+                    if test not in passed and test not in skips and test not in absent]
         # Only its program's dialogue proves a file: not a reading of it, nor its units.
         dialogue = any("dialogue" in mine[test][0] and name in mine[test][1] for test in passed)
-        untested = "" if dialogue else "; ".join(dict.fromkeys(skips.values())) or (
-            "no dialogue test of its program ran" if mine else "no tests in this build")
+        if cases is None:
+            untested = f"ctest wrote no report in this run (killed, or stopped before it wrote {build_dir}/ctest.xml)"
+        elif absent:
+            untested = "no outcome in this run's report for " + ", ".join(absent[:3]) + (" ..." if absent[3:] else "")
+        else:
+            untested = "" if dialogue else "; ".join(dict.fromkeys(skips.values())) or (
+                "no dialogue test of its program ran" if mine else "no tests in this build")
         if not problems and not untested:
             if Path(path).exists() and digest(path) == before.get(name):
                 entries[name] = {"sha256": before[name], "file": str(path)}
@@ -303,11 +320,20 @@ def record(build_dir, files, before):
 
 
 def test():
-    files = {name: file_of(name) for name in TARGETS}
+    return tested(BUILD / "host", {name: file_of(name) for name in TARGETS}, ["ctest", "--preset", "host"])
+
+
+def tested(build_dir, files, command):
+    """Runs ctest (command, which writes build_dir/ctest.xml), then records what passed by the
+    report of this run alone: an earlier run's is removed first, and a report older than the run
+    is not read. Returns ctest's status, or 1 where it wrote no report."""
     before = {name: digest(path) for name, path in files.items() if path.exists()}
-    status = subprocess.run(["ctest", "--preset", "host"], cwd=ROOT).returncode
-    record(BUILD / "host", files, before)
-    return status
+    Path(build_dir, "ctest.xml").unlink(missing_ok=True)
+    with tempfile.TemporaryFile(dir=build_dir) as stamp:  # the run's start by the clock that dates files
+        since = os.fstat(stamp.fileno()).st_mtime_ns
+    status = subprocess.run(command, cwd=ROOT).returncode
+    record(build_dir, files, before, since)
+    return status or (0 if report_of(build_dir, since) is not None else 1)
 
 
 def check(entry, path, name):

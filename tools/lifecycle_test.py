@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """lifecycle.py's judgements: which targets make build leaves out, and why; and what make test
-records, on a small ctest project of targets, one for each outcome."""
+records, on a small ctest project of targets, one for each outcome, by its own run's report alone."""
 import io
 import json
 import os
+import shutil
 import subprocess
 import tempfile
+import time
 import unittest
 from contextlib import redirect_stdout
 from pathlib import Path
@@ -43,32 +45,61 @@ set_tests_properties(gone_tests PROPERTIES LABELS gone SKIP_RETURN_CODE 77)
 
 
 class Record(unittest.TestCase):
+    def setUp(self):
+        work = tempfile.TemporaryDirectory()
+        self.addCleanup(work.cleanup)
+        self.work = Path(work.name)
+        (self.work / "src").mkdir()
+        (self.work / "src/CMakeLists.txt").write_text(PROJECT)
+        self.build = self.work / "build"
+        subprocess.run(["cmake", "-S", self.work / "src", "-B", self.build], check=True, capture_output=True)
+        self.ctest = f"ctest --test-dir {self.build} --output-junit ctest.xml > /dev/null"
+        self.files = {name: self.work / f"{name}.bin" for name in ("good", "i32", "gone", "moved")}
+        for name in ("good", "i32", "moved"):
+            self.files[name].write_text(name)
+
+    def run_ctest(self, command):
+        """lifecycle.tested with ctest as the shell command; what it printed, and the record."""
+        with redirect_stdout(io.StringIO()) as out:
+            status = lifecycle.tested(self.build, self.files, ["sh", "-c", command])
+        return status, out.getvalue().splitlines(), json.loads((self.build / "record.json").read_text())
+
     def test_records_only_a_target_whose_file_passed_a_dialogue_test(self):
-        with tempfile.TemporaryDirectory() as work:
-            work = Path(work)
-            (work / "src").mkdir()
-            (work / "src/CMakeLists.txt").write_text(PROJECT)
-            build = work / "build"
-            subprocess.run(["cmake", "-S", work / "src", "-B", build], check=True, capture_output=True)
-            subprocess.run(["ctest", "--test-dir", build, "--output-junit", "ctest.xml"], check=True,
-                           capture_output=True)
-            files = {name: work / f"{name}.bin" for name in ("good", "i32", "gone", "moved")}
-            for name in ("good", "i32", "moved"):
-                files[name].write_text(name)
-            before = {name: lifecycle.digest(files[name]) for name in ("good", "i32", "moved")}
-            files["moved"].write_text("changed")
-            with redirect_stdout(io.StringIO()) as out:
-                lifecycle.record(build, files, before)
-            lines = out.getvalue().splitlines()
-            rows = {line.split()[0]: line for line in lines[1:-1]}
-            self.assertRegex(rows["good"], r"  recorded [0-9a-f]{16}$")
-            self.assertEqual(lines[-1], "1 of 4 targets tested; not tested: i32, gone; not recorded: moved; "
-                             "skipped: good_console: no console here")
-            self.assertEqual(json.loads((build / "record.json").read_text()), {
-                "good": {"sha256": before["good"], "file": str(files["good"])},
-                "i32": {"why": "not tested: this machine runs no 32-bit x86 code"},
-                "gone": {"why": "not tested: lacks gone-g++"},
-                "moved": {"why": f"not recorded: {files['moved']} changed while it was tested"}})
+        before = {name: lifecycle.digest(self.files[name]) for name in ("good", "i32", "moved")}
+        status, lines, entries = self.run_ctest(f"{self.ctest}; echo changed > {self.files['moved']}")
+        rows = {line.split()[0]: line for line in lines[1:-1]}
+        self.assertEqual(status, 0)
+        self.assertRegex(rows["good"], r"  recorded [0-9a-f]{16}$")
+        self.assertEqual(lines[-1], "1 of 4 targets tested; not tested: i32, gone; not recorded: moved; "
+                         "skipped: good_console: no console here")
+        self.assertEqual(entries, {
+            "good": {"sha256": before["good"], "file": str(self.files["good"])},
+            "i32": {"why": "not tested: this machine runs no 32-bit x86 code"},
+            "gone": {"why": "not tested: lacks gone-g++"},
+            "moved": {"why": f"not recorded: {self.files['moved']} changed while it was tested"}})
+
+    def test_a_report_an_earlier_run_left_is_never_read(self):
+        # A run that passed, then the program changed, then a run with no report of its own.
+        self.assertEqual(self.run_ctest(self.ctest)[0], 0)
+        earlier = self.work / "earlier.xml"
+        shutil.copy2(self.build / "ctest.xml", earlier)
+        hour_ago = time.time() - 3600
+        os.utime(earlier, (hour_ago, hour_ago))
+        self.files["good"].write_text("changed")
+        none = ("not tested: ctest wrote no report in this run (killed, or stopped before it wrote "
+                f"{self.build}/ctest.xml)")
+        # Killed before it wrote a report; a run that writes none; one that puts the earlier report back.
+        for case, command in [("killed", "kill -KILL $$"), ("no report", f"ctest --test-dir {self.build} > /dev/null"),
+                              ("a report older than the run", f"cp -p {earlier} {self.build}/ctest.xml")]:
+            with self.subTest(case):
+                status, lines, entries = self.run_ctest(command)
+                self.assertNotEqual(status, 0)
+                self.assertEqual(lines[-1], "0 of 4 targets tested; not tested: good, i32, gone, moved")
+                self.assertEqual(entries, {name: {"why": none} for name in self.files})
+
+    def test_a_test_without_an_outcome_in_the_report_leaves_its_target_untested(self):
+        entries = self.run_ctest(f"{self.ctest} -E good_console")[2]
+        self.assertEqual(entries["good"], {"why": "not tested: no outcome in this run's report for good_console"})
 
 
 class LeaveOut(unittest.TestCase):
