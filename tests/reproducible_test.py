@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that a release rebuilds bit for bit, after make test and make package: every target is
+"""Checks that a release rebuilds bit for bit, after make test and make package: on a machine with
+the packages the .buildinfo lists, each at its version there (checked first), every target is
 built again (make build) from a copy of the source in another folder, and packed (lifecycle.py
 package --like: the targets make test recorded), under Debian's reprotest, which varies what the
 first build ran under; then every artifact, SHA256SUMS and the .buildinfo are to be the very
@@ -51,6 +52,12 @@ ROOT = Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tools"))
 import lifecycle  # noqa: E402
 
+try:
+    from debian.deb822 import BuildInfo
+except ImportError:  # a Python of its own (pyenv's, say) does not look in Debian's folder
+    sys.path.append("/usr/lib/python3/dist-packages")
+    from debian.deb822 import BuildInfo
+
 BUILD = lifecycle.BUILD
 
 
@@ -62,6 +69,24 @@ def unmount(tmp):
             subprocess.run(["umount", "-l", mount])
 
 
+def unlike(path):
+    """Each package of the .buildinfo (Installed-Build-Depends, and Installed-Outside-Debian) that
+    this machine has not as the build had it, with what it has."""
+    info = BuildInfo(path.read_text())
+    want = [(g[0]["name"] + (f":{g[0]['archqual']}" if g[0]["archqual"] else ""), g[0]["version"][1])
+            for g in info.relations["installed-build-depends"]]
+    want += [tuple(line.split()[:2]) for line in info.get("Installed-Outside-Debian", "").splitlines() if line.strip()]
+    have = {}
+    for line in lifecycle.output("dpkg-query", "-W", "-f=${db:Status-Abbrev} ${Package} ${Architecture} ${Version}\n"
+                                 ).splitlines():
+        status, name, arch, version = line.split()
+        if status == "ii":
+            for key in (name, f"{name}:{arch}"):
+                have.setdefault(key, set()).add(version)
+    return [f"{name} (= {version}): {'here ' + ', '.join(sorted(have[name])) if name in have else 'not installed'}"
+            for name, version in want if version not in have.get(name, ())]
+
+
 def main():
     buildinfo = f"cupsize_{lifecycle.VERSION}.buildinfo"
     if not (BUILD / "SHA256SUMS").exists() or not (BUILD / buildinfo).exists():
@@ -70,6 +95,11 @@ def main():
     lacking = lifecycle.lacks("package")
     if lacking:
         print(f"reproducible: this machine lacks {' '.join(lacking)} (make package installs it)")
+        return 1
+    differ = unlike(BUILD / buildinfo)
+    if differ:
+        print(f"reproducible: this machine has not the packages build/{buildinfo} lists, as the build had them:\n  "
+              + "\n  ".join(differ))
         return 1
     start = time.monotonic()
     tmp = Path(tempfile.mkdtemp())

@@ -414,26 +414,138 @@ def held(artifact, path):
     return tree_digest((name.removeprefix(path), read(name)) for name in names if name.startswith(path))
 
 
-def buildinfo(out, names, when):
-    """What the artifacts were built with, after the manner of Debian's .buildinfo."""
+# What packing sets besides, for every artifact to be the same bytes wherever it is packed, and
+# the one tool it runs that no target's packages name: CPack's rpmbuild (rpm), dpkg-shlibdeps
+# (dpkg-dev).
+UMASK = 0o022
+PACKING = ["rpm", "dpkg-dev"]
+
+
+def packing_environment(when):
+    return {"SOURCE_DATE_EPOCH": str(when), "TZ": "UTC", "LC_ALL": "C"}
+
+
+def fields(text):
+    """The fields of a deb822 paragraph, {name: value}, a multiline value's lines each as written."""
+    found, name = {}, None
+    for line in text.splitlines():
+        if line.startswith(" ") and name:
+            found[name] += "\n" + line
+        elif ":" in line:
+            name, value = line.split(":", 1)
+            found[name] = value.strip()
+    return found
+
+
+def installed_build_depends(depends):
+    """The Build-Origin, Build-Tainted-By and Installed-Build-Depends that dpkg-genbuildinfo writes
+    for a source that build-depends on depends: every essential package, build-essential and
+    depends, each as installed, with every package each depends or pre-depends on, all
+    alternatives and providers, over and over."""
+    if not shutil.which("dpkg-genbuildinfo"):
+        raise Failure("make package: dpkg-genbuildinfo not found (Debian package dpkg-dev)")
+    with tempfile.TemporaryDirectory() as work:
+        debian = Path(work, "source/debian")
+        debian.mkdir(parents=True)
+        (debian / "control").write_text(f"Source: cupsize\nBuild-Depends: {', '.join(depends)}\n\n"
+                                        "Package: cupsize\nArchitecture: any\nDescription: -\n -\n")
+        (debian / "changelog").write_text(f"cupsize ({VERSION}) unstable; urgency=medium\n\n  * -\n\n"
+                                          " -- - <->  Thu, 01 Jan 1970 00:00:00 +0000\n")
+        (debian / "files").write_text("cupsize.deb - -\n")
+        Path(work, "cupsize.deb").touch()
+        said = fields(run("dpkg-genbuildinfo", "-O", "--build=any", cwd=debian.parent, capture_output=True,
+                          text=True, env={"PATH": os.environ["PATH"], "LC_ALL": "C"}).stdout)
+    return {name: value for name, value in said.items()
+            if name in ("Build-Origin", "Build-Tainted-By", "Installed-Build-Depends")}
+
+
+def outside_debian(names):
+    """Of the packages named, those installed from outside Debian's archive: apt's package lists
+    from Debian offer no version of one as late as the one installed (NodeSource's Node.js 20, where
+    Debian 12 has 18). An earlier one is taken for a version that Debian's archive had and has since
+    replaced. Where apt has no list from Debian, none."""
+    debian = set(re.findall(r"^ *-?\d+ (.+)\n +release .*\bo=Debian\b", output("apt-cache", "policy"), re.M))
+    if not debian:
+        print("the .buildinfo cannot tell Debian's packages from others: apt has no package list from Debian")
+        return set()
+    versions, name = {}, None  # each package's versions in apt's order, the latest first: [installed, Debian's]
+    for line in output("apt-cache", "policy", *names).splitlines():
+        if not line.startswith(" "):
+            name = line.rstrip(":")
+            versions[name] = []
+        elif m := re.fullmatch(r" (\*\*\*|   ) \S+ -?\d+", line):
+            versions[name].append([m[1] == "***", False])
+        elif (m := re.fullmatch(r" {8}-?\d+ (.+)", line)) and versions[name] and m[1] in debian:
+            versions[name][-1][1] = True
+    outside = set()
+    for name, listed in versions.items():
+        for installed, from_debian in listed:
+            if from_debian:
+                break
+            if installed:
+                outside.add(name)
+                break
+    return outside
+
+
+def architecture(name):
+    """The Debian architecture of a target's artifacts: the build machine's for a program of its
+    own, dpkg's name for a Linux triplet's, all for a page; Windows has none in Debian."""
+    preset, *rest = TARGETS[name]["build"]
+    if preset == "page":
+        return "all"
+    if not rest:
+        return output("dpkg", "--print-architecture").strip()
+    return output("dpkg-architecture", f"-t{rest[0]}", "-qDEB_HOST_ARCH").strip() if "-linux-" in rest[0] else None
+
+
+def buildinfo(out, chosen, when):
+    """What the artifacts were built with and under, and their checksums, as deb-buildinfo(5) has
+    it: the packages as dpkg-genbuildinfo records them for a source that build-depends on the
+    host's packages, each packed target's (and its page's program's) and the packing's, but a
+    package from outside Debian's archive apart, as what it is; then what Debian's fields do not
+    say (the commit, the distribution, Node.js, npm's lock file)."""
+    names = [artifact for _, artifact, _ in chosen]
+    packed = dict.fromkeys(name for name, _, _ in chosen)
+    pages_of = [TARGETS[name]["build"][1] for name in packed if TARGETS[name]["build"][0] == "page"]
+    targets = dict.fromkeys(["host", *packed, *pages_of])
+    depends = dict.fromkeys(item.rpartition("=")[2] for name in targets for item in TARGETS[name]["packages"])
+    debian = installed_build_depends([*depends, *PACKING])
+    installed = [line.strip().rstrip(",") for line in debian["Installed-Build-Depends"].splitlines() if line.strip()]
+    outside = outside_debian([package.split(" (= ")[0] for package in installed])
+    ours = [package for package in installed if package.split(" (= ")[0] not in outside]
+    theirs = [output("dpkg-query", "-W", "-f=${binary:Package} ${Version} packaged by ${Maintainer}", name)
+              for name in sorted(outside)]
+    arches = sorted({arch for arch in map(architecture, packed) if arch})
+    binary = ["cupsize"] if any(name.endswith((".deb", ".rpm")) for name in names) else []
     os_release = dict(re.findall(r'^(\w+)="?(.*?)"?$', Path("/etc/os-release").read_text(), re.M))
-    # dpkg-query fails when a name matches no package (node installed by hand, say).
-    tools = output("dpkg-query", "-W", "-f=${db:Status-Abbrev} ${Package} (= ${Version})\n",
-                   "g++-[0-9]*", "g++-mingw-w64-*", "binutils", "binutils-*-*", "libc6-dev*", "libstdc++-*-dev*",
-                   "mingw-w64-*-dev", "clang-[0-9]*", "lld-[0-9]*", "llvm-[0-9]*", "libc++*-dev-wasm32",
-                   "libclang-rt-*-dev-wasm32", "wasi-libc", "binaryen", "librsvg2-*", "nodejs", "cmake",
-                   "ninja-build", "rpm", "dpkg", "tar", "gzip", "python3", "zlib1g")
-    tools = sorted({line[3:].strip() for line in tools.splitlines() if line.startswith("ii ")})
-    commit, node, arch = (output(*c).strip() for c in (["git", "-C", ROOT, "rev-parse", "HEAD"], ["node", "--version"],
-                                                       ["dpkg", "--print-architecture"]))
+    commit = output("git", "-C", ROOT, "rev-parse", "HEAD").strip()
+    arch = output("dpkg", "--print-architecture").strip()
+    node_file, node = shutil.which("node") and Path(shutil.which("node")).resolve(), "none"
+    if node_file:  # the program, and the package it is of
+        owner = output("dpkg-query", "-S", node_file).split(":")[0]
+        node = f"{output(node_file, '--version').strip()} ({node_file}{', of ' + owner if owner else ''})"
     lock = hashlib.sha256((ROOT / "web/package-lock.json").read_bytes()).hexdigest()
-    lines = ["Format: 1.0", "Source: cupsize", f"Version: {VERSION}", f"Commit: {commit or 'unknown'}",
-             f"Source-Date-Epoch: {when}",
-             f"Build-Distribution: {os_release.get('PRETTY_NAME')}, {Path('/etc/debian_version').read_text().strip()}",
-             f"Build-Architecture: {arch}", f"Node.js: {node}", f"npm-Lock-Sha256: {lock}  web/package-lock.json",
-             "Installed-Build-Depends:", *(f" {tool}," for tool in tools[:-1]), *(f" {tool}" for tool in tools[-1:]),
-             "Checksums-Sha256:"]
-    lines += [f" {hashlib.sha256((out / n).read_bytes()).hexdigest()} {(out / n).stat().st_size} {n}" for n in names]
+
+    def listed(field, items):
+        return [f"{field}:", *(f" {item}" for item in items)]
+
+    lines = ["Format: 1.0", "Source: cupsize", *(f"Binary: {b}" for b in binary), f"Architecture: {' '.join(arches)}",
+             f"Version: {VERSION}"]
+    for field, algorithm in (("Md5", hashlib.md5), ("Sha1", hashlib.sha1), ("Sha256", hashlib.sha256)):
+        lines += listed(f"Checksums-{field}", (f"{algorithm((out / n).read_bytes()).hexdigest()} "
+                                                f"{(out / n).stat().st_size} {n}" for n in names))
+    lines += [f"Build-Origin: {debian['Build-Origin']}", f"Build-Architecture: {arch}"]
+    lines += [f"Build-Tainted-By:{debian['Build-Tainted-By']}"] if "Build-Tainted-By" in debian else []
+    lines += listed("Installed-Build-Depends", [f"{p}," for p in ours[:-1]] + ours[-1:])
+    # Each by the version its vendor gave it, which is none of Debian's archive.
+    lines += listed("Installed-Outside-Debian", theirs) if theirs else []
+    lines += listed("Environment", ('{}="{}"'.format(k, v.replace("\\", "\\\\").replace('"', '\\"'))
+                                    for k, v in sorted(packing_environment(when).items())))
+    lines += [f"Umask: {UMASK:04o}", f"Source-Date-Epoch: {when}", f"Commit: {commit or 'unknown'}",
+              f"Build-Distribution: {os_release.get('PRETTY_NAME')}, {Path('/etc/debian_version').read_text().strip()}",
+              f"Node.js: {node}",
+              f"npm-Lock-Sha256: {lock}  web/package-lock.json"]
     (out / f"cupsize_{VERSION}.buildinfo").write_text("\n".join(lines) + "\n")
 
 
@@ -463,8 +575,8 @@ def package(out=BUILD, like=None):
         if refused:
             raise Failure(f"make package: {refused} refused; nothing packed")
     when = epoch()
-    os.environ.update(SOURCE_DATE_EPOCH=str(when), TZ="UTC", LC_ALL="C")
-    os.umask(0o022)
+    os.environ.update(packing_environment(when))
+    os.umask(UMASK)
     out.mkdir(parents=True, exist_ok=True)
     print(f"== packing, dated {time.strftime('%a, %d %b %Y %H:%M:%S +0000', time.gmtime(when))}")
     with tempfile.TemporaryDirectory() as work:
@@ -492,7 +604,7 @@ def package(out=BUILD, like=None):
     names = [artifact for _, artifact, _ in chosen]
     sums = "".join(f"{hashlib.sha256((out / n).read_bytes()).hexdigest()}  {n}\n" for n in names)
     (out / "SHA256SUMS").write_text(sums)
-    buildinfo(out, names, when)
+    buildinfo(out, chosen, when)
     print(f"== {out}/SHA256SUMS\n{sums}", end="")
 
 
