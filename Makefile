@@ -5,7 +5,7 @@
 SHELL := bash
 LIFE = $(if $(shell command -v python3),,$(if $(filter no,$(CUPSIZE_INSTALL)),,apt-get update -qq && apt-get install -y -qq python3 &&)) python3 tools/lifecycle.py
 TARGETS := $(sort web $(shell python3 tools/lifecycle.py names 2> /dev/null))
-CHECKS := deps libcxx gcc11 asan fuzz tidy package bench bench-web mutate-web
+CHECKS := deps libcxx gcc11 asan fuzz tidy package sign bench bench-web mutate-web
 .PHONY: all build run test clean $(TARGETS) $(CHECKS)
 
 all: build
@@ -18,5 +18,5 @@ $(TARGETS):; $(LIFE) build $@
 deps:; $(LIFE) deps --install --all
 tidy bench: build; $(LIFE) $@
 bench-web mutate-web: web; $(LIFE) $@
-libcxx gcc11 asan fuzz package:; $(LIFE) $@
+libcxx gcc11 asan fuzz package sign:; $(LIFE) $@
 clean:; rm -rf build

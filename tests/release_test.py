@@ -132,6 +132,16 @@ def check_buildinfo(sums):
         fail(f"{path.name} gives Node.js as {info.get('Node.js')}, where node --version says {node}")
 
 
+def check_signature():
+    """SHA256SUMS.asc, where make sign made one, is a good signature of SHA256SUMS, by a key of
+    this keyring."""
+    signature = BUILD / "SHA256SUMS.asc"
+    if not signature.exists():
+        print("SHA256SUMS is not signed (make sign signs it, with a key of yours)")
+    elif subprocess.run(["gpg", "--verify", signature, BUILD / "SHA256SUMS"]).returncode:
+        fail("SHA256SUMS.asc is no good signature of SHA256SUMS")
+
+
 def main():
     record = json.loads((BUILD / "host/record.json").read_text())
     sums = dict(reversed(line.split()) for line in (BUILD / "SHA256SUMS").read_text().splitlines())
@@ -182,6 +192,7 @@ def main():
         fail("SHA256SUMS lists other files than targets.json's")
 
     check_buildinfo(sums)
+    check_signature()
 
     if failures:
         print(f"{len(failures)} failed")

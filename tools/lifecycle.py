@@ -5,6 +5,7 @@
     lifecycle.py build [NAME...]             every target, or those named, into build/NAME/
     lifecycle.py test                        ctest in build/host, then the record of what passed
     lifecycle.py package [--like RECORD OUT] every artifact of a recorded target, into build/
+    lifecycle.py sign                        build/SHA256SUMS.asc, with gpg (CUPSIZE_SIGNING_KEY: its key)
     lifecycle.py libcxx|gcc11|asan|fuzz|tidy|bench|bench-web|mutate-web|names|table   the checks, the names
 
 CUPSIZE_REQUIRE (set in CI) makes whatever a target lacks an error; CUPSIZE_INSTALL=no installs
@@ -601,11 +602,43 @@ def package(out=BUILD, like=None):
             if held(out / artifact, program(name, folder)) != entries[name]["sha256"]:
                 raise Failure(f"REFUSED: {artifact} holds another file than {file_of(name)}")
             print(f"{artifact}: holds {file_of(name)}, as tested")
-    names = [artifact for _, artifact, _ in chosen]
-    sums = "".join(f"{hashlib.sha256((out / n).read_bytes()).hexdigest()}  {n}\n" for n in names)
-    (out / "SHA256SUMS").write_text(sums)
+    sums = write_sums(out, [artifact for _, artifact, _ in chosen])
     buildinfo(out, chosen, when)
     print(f"== {out}/SHA256SUMS\n{sums}", end="")
+
+
+def write_sums(out, names):
+    """Writes out/SHA256SUMS of the artifacts named, and removes the signature of the one it replaces."""
+    sums = "".join(f"{digest(out / name)}  {name}\n" for name in names)
+    (out / "SHA256SUMS.asc").unlink(missing_ok=True)
+    (out / "SHA256SUMS").write_text(sums)
+    return sums
+
+
+# Signing, by a person with a key: never in the tree, nor in CI.
+
+def sign(out=BUILD):
+    """Signs out/SHA256SUMS, once each artifact is checked against it: a detached, ASCII-armoured
+    signature, out/SHA256SUMS.asc, by gpg with the key CUPSIZE_SIGNING_KEY names (gpg's
+    --local-user), else gpg's default key; then checks it as a user does."""
+    sums = out / "SHA256SUMS"
+    if not sums.exists():
+        raise Failure(f"make sign: no {sums}; make package makes it")
+    wrong = [name for value, name in (line.split() for line in sums.read_text().splitlines())
+             if not (out / name).exists() or digest(out / name) != value]
+    if wrong:
+        raise Failure(f"make sign: {', '.join(wrong)} not as {sums} lists; run make package again")
+    if not shutil.which("gpg"):
+        raise Failure("make sign: gpg not found (Debian package gnupg)")
+    key = os.environ.get("CUPSIZE_SIGNING_KEY")
+    signature = out / "SHA256SUMS.asc"
+    signature.unlink(missing_ok=True)
+    run("gpg", *(["--local-user", key] if key else []), "--armor", "--detach-sign", "--output", signature, sums)
+    said = subprocess.run(["gpg", "--verify", signature, sums], capture_output=True, text=True)
+    if said.returncode:
+        raise Failure(said.stderr + f"make sign: {signature} does not verify")
+    print(said.stderr + f"{signature}: signed. A user checks a download beside SHA256SUMS and it with\n"
+          "  gpg --verify SHA256SUMS.asc SHA256SUMS\n  sha256sum --ignore-missing -c SHA256SUMS")
 
 
 # The checks beside the targets.
@@ -712,6 +745,9 @@ def main(argv):
         elif command == "package" and (not args or args[0] == "--like" and len(args) == 3):
             deps(["package"])
             package(*([Path(args[2]).resolve(), Path(args[1])] if args else []))
+        elif command == "sign" and not args:
+            deps(["sign"])
+            sign()
         elif command in ("libcxx", "gcc11", "asan", "fuzz") and not args:
             return suite(command)
         elif command in ("tidy", "bench", "bench-web", "mutate-web", "table") and not args:

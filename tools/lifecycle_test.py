@@ -102,6 +102,72 @@ class Record(unittest.TestCase):
         self.assertEqual(entries["good"], {"why": "not tested: no outcome in this run's report for good_console"})
 
 
+class Sign(unittest.TestCase):
+    """make sign, with two keys made for the test in a GNUPGHOME of its own: the first gpg's default."""
+
+    def setUp(self):
+        if not shutil.which("gpg"):
+            if lifecycle.REQUIRE:
+                self.fail("gpg not found (Debian package gnupg), and CUPSIZE_REQUIRE is set")
+            self.skipTest("gpg not found (Debian package gnupg)")
+        home = tempfile.TemporaryDirectory()  # short, for gpg-agent's socket
+        self.addCleanup(home.cleanup)
+        env = mock.patch.dict(os.environ, GNUPGHOME=home.name)
+        env.start()
+        self.addCleanup(env.stop)
+        self.addCleanup(subprocess.run, ["gpgconf", "--kill", "gpg-agent"], capture_output=True)
+        for user in ("one", "two"):
+            subprocess.run(["gpg", "--batch", "--passphrase", "", "--quick-generate-key",
+                            f"cupsize test {user} <{user}@example.invalid>", "ed25519", "sign", "never"],
+                           check=True, capture_output=True)
+        keys = subprocess.run(["gpg", "--list-secret-keys", "--with-colons"], capture_output=True, text=True).stdout
+        lines = keys.splitlines()
+        self.keys = [lines[i + 1].split(":")[9] for i, line in enumerate(lines) if line.startswith("sec:")]
+        work = tempfile.TemporaryDirectory()
+        self.addCleanup(work.cleanup)
+        self.out = Path(work.name, "build")
+        self.out.mkdir()
+        self.names = ["cupsize_1_a.tar.gz", "cupsize_1_b.zip"]
+        for name in self.names:
+            (self.out / name).write_text(name)
+        lifecycle.write_sums(self.out, self.names)
+
+    def sign(self, key=None):
+        with mock.patch.dict(os.environ, CUPSIZE_SIGNING_KEY=key or ""), redirect_stdout(io.StringIO()):
+            if not key:
+                del os.environ["CUPSIZE_SIGNING_KEY"]
+            lifecycle.sign(self.out)
+
+    def test_a_user_checks_sha256sums_by_its_signature_and_a_download_by_sha256sums(self):
+        for key, signer in [(None, self.keys[0]), (self.keys[1], self.keys[1])]:
+            with self.subTest(key=key):
+                self.sign(key)
+                self.assertTrue((self.out / "SHA256SUMS.asc").read_text().startswith("-----BEGIN PGP SIGNATURE-----\n"))
+                # What a user downloads: one artifact, SHA256SUMS and its signature.
+                with tempfile.TemporaryDirectory() as user:
+                    for name in ("SHA256SUMS", "SHA256SUMS.asc", self.names[0]):
+                        shutil.copy(self.out / name, user)
+                    said = subprocess.run(["gpg", "--status-fd", "1", "--verify", "SHA256SUMS.asc", "SHA256SUMS"],
+                                          cwd=user, capture_output=True, text=True)
+                    self.assertEqual(said.returncode, 0, said.stderr)
+                    self.assertIn(f"[GNUPG:] VALIDSIG {signer} ", said.stdout)
+                    said = subprocess.run(["sha256sum", "--ignore-missing", "-c", "SHA256SUMS"], cwd=user,
+                                          capture_output=True, text=True)
+                    self.assertEqual((said.returncode, said.stdout), (0, f"{self.names[0]}: OK\n"))
+
+    def test_nothing_is_signed_that_is_not_as_sha256sums_lists_it(self):
+        (self.out / self.names[1]).write_text("changed")
+        with self.assertRaises(lifecycle.Failure) as failure:
+            self.sign()
+        self.assertIn(f"{self.names[1]} not as {self.out}/SHA256SUMS lists", str(failure.exception))
+        self.assertFalse((self.out / "SHA256SUMS.asc").exists())
+
+    def test_a_new_sha256sums_takes_the_old_signature_away(self):
+        self.sign()
+        lifecycle.write_sums(self.out, self.names[:1])
+        self.assertFalse((self.out / "SHA256SUMS.asc").exists())
+
+
 class LeaveOut(unittest.TestCase):
     TABLE = {"host": {"build": ["host"], "packages": ["cupsize-no-such-package"]},
              "ready": {"build": ["program"], "packages": []},
