@@ -632,11 +632,13 @@ def sign(out=BUILD):
         raise Failure("make sign: gpg not found (Debian package gnupg)")
     key = os.environ.get("CUPSIZE_SIGNING_KEY")
     signature = out / "SHA256SUMS.asc"
-    signature.unlink(missing_ok=True)
-    run("gpg", *(["--local-user", key] if key else []), "--armor", "--detach-sign", "--output", signature, sums)
-    said = subprocess.run(["gpg", "--verify", signature, sums], capture_output=True, text=True)
-    if said.returncode:
-        raise Failure(said.stderr + f"make sign: {signature} does not verify")
+    with tempfile.TemporaryDirectory(dir=out) as work:  # an earlier signature stays until this one is good
+        made = Path(work, signature.name)
+        run("gpg", *(["--local-user", key] if key else []), "--armor", "--detach-sign", "--output", made, sums)
+        said = subprocess.run(["gpg", "--verify", made, sums], capture_output=True, text=True)
+        if said.returncode:
+            raise Failure(said.stderr + "make sign: the signature made does not verify")
+        made.replace(signature)
     print(said.stderr + f"{signature}: signed. A user checks a download beside SHA256SUMS and it with\n"
           "  gpg --verify SHA256SUMS.asc SHA256SUMS\n  sha256sum --ignore-missing -c SHA256SUMS")
 

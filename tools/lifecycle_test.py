@@ -162,6 +162,15 @@ class Sign(unittest.TestCase):
         self.assertIn(f"{self.names[1]} not as {self.out}/SHA256SUMS lists", str(failure.exception))
         self.assertFalse((self.out / "SHA256SUMS.asc").exists())
 
+    def test_a_signing_that_fails_leaves_the_signature_there(self):
+        self.sign()
+        good = (self.out / "SHA256SUMS.asc").read_text()
+        with self.assertRaises(subprocess.CalledProcessError):  # gpg: no secret key
+            self.sign("nobody@example.invalid")
+        self.assertEqual((self.out / "SHA256SUMS.asc").read_text(), good)
+        self.assertEqual(sorted(p.name for p in self.out.iterdir()),
+                         sorted(["SHA256SUMS", "SHA256SUMS.asc", *self.names]))
+
     def test_a_new_sha256sums_takes_the_old_signature_away(self):
         self.sign()
         lifecycle.write_sums(self.out, self.names[:1])
