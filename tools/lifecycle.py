@@ -415,9 +415,9 @@ def held(artifact, path):
     return tree_digest((name.removeprefix(path), read(name)) for name in names if name.startswith(path))
 
 
-# What packing sets besides, for every artifact to be the same bytes wherever it is packed, and
-# the one tool it runs that no target's packages name: CPack's rpmbuild (rpm), dpkg-shlibdeps
-# (dpkg-dev).
+# What packing sets (with packing_environment), for every artifact to be the same bytes wherever
+# it is packed; and the packages of the tools it runs that no target's packages name: CPack's
+# rpmbuild (rpm) and dpkg-shlibdeps (dpkg-dev).
 UMASK = 0o022
 PACKING = ["rpm", "dpkg-dev"]
 
