@@ -50,8 +50,8 @@ void within_a_minute(const std::function<void()>& f) {
     std::unique_lock<std::mutex> lock(m);
     if (!cv.wait_for(lock, std::chrono::minutes(1), [&] { return done; })) {
       const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-      std::fprintf(stderr, "%s.%s: no end within a minute\n", test->test_suite_name(),
-                   test->name());
+      (void)std::fprintf(stderr, "%s.%s: no end within a minute\n", test->test_suite_name(),
+                         test->name());
       std::_Exit(1);
     }
   });
