@@ -1,5 +1,6 @@
 // The program as a pipe sees it: every byte of the transcript and the status.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,6 +42,34 @@ INSTANTIATE_TEST_SUITE_P(Pipe, Dialogue, testing::ValuesIn(cases()),
                            }
                            return name;
                          });
+
+using deadline = std::chrono::steady_clock::time_point;
+
+// Reads the program's output into seen as it comes, pausing after each read,
+// until enough() or the end of the output: true if enough(). Past the
+// deadline the test fails and the program is killed, which ends its output.
+bool read_until(const Child& c, std::string& seen, deadline by, const std::function<bool()>& enough,
+                std::chrono::milliseconds pause = {}) {
+  using std::chrono::milliseconds;
+  char buf[4096];
+  while (!enough()) {
+    const auto left =
+        std::chrono::duration_cast<milliseconds>(by - std::chrono::steady_clock::now());
+    if (left <= milliseconds(0)) {
+      ADD_FAILURE() << "not within a minute, after " << seen.size() << " bytes";
+      kill(c.pid, SIGKILL);
+      return false;
+    }
+    pollfd ready{c.out, POLLIN, 0};
+    const auto wait = std::min(left, milliseconds(1000));
+    if (poll(&ready, 1, static_cast<int>(wait.count())) <= 0) continue;
+    const ssize_t n = read(c.out, buf, sizeof buf);
+    if (n <= 0) return false;
+    seen.append(buf, static_cast<std::size_t>(n));
+    std::this_thread::sleep_for(pause);
+  }
+  return true;
+}
 
 // Input that comes a line at a time, as a person types it, and a reader that
 // is slower than the program: neither is the end of input or a failed write.
@@ -94,14 +124,56 @@ TEST(Pace, NonBlockingEnds) {
       }
       close(c.in);
     });
-    const std::string out = lf(drain(c.out, p.after_each_read));
+    // To the end within a minute; far more output than expected (twice its
+    // size, more than CR LF line ends add) is the end of the program too.
+    std::string out;
+    const auto by = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const auto too_much = [&] { return out.size() > 2 * expected.size(); };
+    if (read_until(c, out, by, too_much, p.after_each_read)) kill(c.pid, SIGKILL);
+    close(c.out);
     writer.join();
+    out = lf(out);
     const std::string row =
         "input non-blocking " + std::to_string(p.in) + ", output " + std::to_string(p.out);
     EXPECT_EQ(out.size(), expected.size()) << row;
     EXPECT_TRUE(out == expected) << row << ": the output differs";
     EXPECT_EQ(status(c.pid), 0) << row;
   }
+}
+
+// A parent that answers each prompt once it shows, as a person does, with
+// input non-blocking and kept open to the end: the program waits for each
+// answer, rather than for the input to end.
+TEST(Pace, AnswersAsThePromptsCome) {
+  const auto by = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  const Child c = start_nonblocking(true, false);
+  const struct {
+    const std::string& prompt;
+    std::string answer;
+  } steps[] = {{head, "85\n"}, {second, "75\n"}, {again, "n\n"}};
+  std::string seen;
+  std::size_t from = 0;  // where the next prompt may start
+  bool answered = true;
+  for (const auto& step : steps) {
+    // The prompt's last line, which no line end changes.
+    const std::string last = step.prompt.substr(step.prompt.rfind('\n') + 1);
+    answered = read_until(c, seen, by, [&] { return seen.find(last, from) != std::string::npos; });
+    if (!answered) {
+      ADD_FAILURE() << "no prompt " << last << " after " << seen.size() << " bytes";
+      break;
+    }
+    from = seen.find(last, from) + last.size();
+    answered = write_all(c.in, step.answer);
+    if (!answered) {
+      ADD_FAILURE() << "the program has gone before the answer to " << last;
+      break;
+    }
+  }
+  if (answered) (void)read_until(c, seen, by, [] { return false; });  // to the end
+  close(c.in);
+  close(c.out);
+  EXPECT_EQ(lf(seen), worked);
+  EXPECT_EQ(status(c.pid), 0);
 }
 
 // A program that waits for an answer sleeps: with a non-blocking pipe for

@@ -43,7 +43,8 @@ struct Pty {
   std::string seen;  // everything the terminal showed so far
 };
 
-// The program on a terminal of the kind given, as TERM names it.
+// The program on a terminal of the kind given, as TERM names it (none: TERM
+// unset).
 Pty start(const char* kind = "xterm-256color") {
   Pty p;
   const std::vector<std::string> words = transcript::command();
@@ -56,7 +57,11 @@ Pty start(const char* kind = "xterm-256color") {
     // The signals as a shell gives them, whatever this process ignores.
     (void)std::signal(SIGPIPE, SIG_DFL);
     (void)std::signal(SIGINT, SIG_DFL);
-    setenv("TERM", kind, 1);
+    if (kind) {
+      setenv("TERM", kind, 1);
+    } else {
+      unsetenv("TERM");
+    }
     execvp(args[0], args.data());
     _exit(127);
   }
@@ -121,11 +126,13 @@ TEST(Terminal, ClearsBeforeTheBannerOnEveryPass) {
 }
 
 // A terminal that says it cannot be cleared (TERM=dumb: Emacs's shell, some
-// IDEs' consoles) gets no escape sequence at all, and the rest as any other.
+// IDEs' consoles) gets no escape sequence at all, and the rest as any other;
+// one that does not say (TERM unset, as under env -i) is cleared.
 TEST(Terminal, ADumbTerminalGetsNoEscapeSequence) {
-  for (const char* kind : {"dumb", "xterm-256color"}) {
-    const bool dumb = std::string_view(kind) == "dumb";
-    Pty p = start(kind);
+  for (const char* term : {"dumb", "xterm-256color", static_cast<const char*>(nullptr)}) {
+    const bool dumb = term && std::string_view(term) == "dumb";
+    const char* kind = term ? term : "TERM unset";
+    Pty p = start(term);
     ASSERT_TRUE(wait_for(p, head)) << kind;
     type(p.fd, "85\r75\ry\r");
     ASSERT_TRUE(wait_for(p, head, head.size() + 1)) << kind;

@@ -5,8 +5,11 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "console/text/number.h"
 
 namespace {
 
@@ -24,40 +27,51 @@ std::string refusal(int n) {
 const std::string toolarge = refusal(0);
 const std::string notnumber = refusal(1);
 
+// The cup for two answers, each read as the program reads it and the one
+// taken from the other at run time, as the program does: the machine's own
+// rounding is what counts (an x87 unit's, on 32-bit x86), not the
+// compiler's, which works out a difference of two constants itself. An
+// under-bust of 0 gives the difference as it stands.
 TEST(Getzb, Thresholds) {
   const struct {
-    double d;
+    std::string_view up, down;
     std::string_view cup;
   } cases[] = {
-      {-inf, "AA"},
-      {-5, "AA"},
-      {0, "AA"},
-      {9.99, "AA"},
-      {std::nextafter(10.0, 0.0), "AA"},
-      {10, "A"},
-      {12.4999, "A"},
-      {12.5, "B"},
-      {15, "C"},
-      {17.5, "D"},
-      {19.99, "D"},
-      {20, "E"},
-      {22.5, "F"},
-      {24.99, "F"},
-      {std::nextafter(25.0, 0.0), "F"},
-      {25, toolarge},
-      {1e300, toolarge},
-      {inf, toolarge},
-      {nan, notnumber},
-      {-nan, notnumber},
+      {"-inf", "0", "AA"},
+      {"-5", "0", "AA"},
+      {"0", "0", "AA"},
+      {"9.99", "0", "AA"},
+      {"9.999999999999998", "0", "AA"},  // the double just below 10
+      {"10", "0", "A"},
+      {"12.4999", "0", "A"},
+      {"12.5", "0", "B"},
+      {"128.2", "113.2", "B"},  // 14.999999999999986
+      // 14.999999999999998 when rounded once; 15 when rounded to 64 bits first
+      {"15", "8.881792667330725e-16", "B"},
+      {"15", "0", "C"},
+      {"92.45", "75", "C"},  // 17.450000000000003
+      {"17.499999999999996", "0", "C"},
+      {"17.5", "0", "D"},
+      {"19.99", "0", "D"},
+      {"20", "0", "E"},
+      {"97.45", "75", "E"},  // 22.450000000000003
+      {"22.499999999999996", "0", "E"},
+      {"22.5", "0", "F"},
+      {"24.99", "0", "F"},
+      {"128.2", "103.2", "F"},  // 24.999999999999986
+      {"24.999999999999996", "0", "F"},
+      {"25", "0", toolarge},
+      {"1e300", "0", toolarge},
+      {"inf", "0", toolarge},
+      {"nan", "0", notnumber},
+      {"-nan", "0", notnumber},
   };
-  for (const auto& c : cases) EXPECT_EQ(getzb(c.d), c.cup) << c.d;
-}
-
-TEST(Getzb, DifferenceJustBelowThresholdStaysInLowerCup) {
-  EXPECT_LT(128.2 - 113.2, 15.0);
-  EXPECT_EQ(getzb(128.2 - 113.2), "B");
-  EXPECT_LT(128.2 - 103.2, 25.0);
-  EXPECT_EQ(getzb(128.2 - 103.2), "F");
+  for (const auto& c : cases) {
+    const std::optional<double> up = num::parse(c.up);
+    const std::optional<double> down = num::parse(c.down);
+    ASSERT_TRUE(up && down) << c.up << ", " << c.down;
+    EXPECT_EQ(getzb(*up - *down), c.cup) << c.up << " - " << c.down;
+  }
 }
 
 TEST(Getyscc, BandsAndGaps) {

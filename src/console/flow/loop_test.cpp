@@ -51,6 +51,16 @@ TEST(Loop, OutputThatCannotBeWrittenIsStatusOne) {
   EXPECT_EQ(script::shown, worked);
 }
 
+// Memory that runs out after both answers are read, while the sizes are
+// worked out (here reading a bust of 40 digits, which takes memory): what was
+// gathered shows, with the message for answers that are not numbers, and the
+// loop goes on.
+TEST(Loop, MemoryShortWhileWorkingOutTheSizesIsAFailedPass) {
+  script::answers_then_short = 2;
+  EXPECT_EQ(run({"85." + std::string(37, '0') + "1", "75", "y", "85", "75", "n"}), 0);
+  EXPECT_EQ(script::shown, "[clear]" + transcript::piece("failed") + worked);
+}
+
 // A text made on the spot is gone before the screen shows it; what shows is
 // the copy, whatever took the text's memory since.
 TEST(Term, GatherKeepsACopy) {
