@@ -9,11 +9,11 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#define _CRT_RAND_S
-#include <stdlib.h>
+#define _CRT_RAND_S  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): rand_s
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -28,8 +28,8 @@ namespace {
 // NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 extern "C" {
 std::uintptr_t __stack_chk_guard = 0;
-[[noreturn]] void __stack_chk_fail() { overrun(); }
-[[noreturn]] void __chk_fail() { overrun(); }
+void __stack_chk_fail() { overrun(); }
+void __chk_fail() { overrun(); }
 }
 // NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
