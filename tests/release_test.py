@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """Checks what make package made in build/, each artifact of targets.json against the table:
-it holds exactly the files the table says (holds, under the artifact's folder); the .deb passes
-lintian --pedantic and the .rpm rpmlint, and each names the maintainer and the home page
-the packages are set to (and copyright its contact), once; every artifact's README is README.md
-up to its marker line, with no link that leads nowhere inside the artifact; each tarball's program is the static one for its machine
-(the one this machine runs, in an empty root too); each Windows program is for its machine and
-carries its version resource; SHA256SUMS and the .buildinfo list exactly what was packed, the
-checksums verify, the .buildinfo names the tools, and make package's check refuses a file that is
-not the one whose tests passed. An artifact whose target was not tested is named as one the
-release lacks, with why.
+it holds exactly the files the table says (holds, under the artifact's folder); lintian --pedantic
+passes the .deb and rpmlint the .rpm, whose changelog and license are its own; each names the
+maintainer and the home page the packages were set to, and copyright the contact; every README
+is README.md up to its marker line, with no link that leads nowhere inside the artifact; each
+tarball's program is the static one for its machine (the one this machine runs, in an empty root
+too); each Windows program is for its machine and carries its version resource; SHA256SUMS and
+the .buildinfo list exactly what was packed, the checksums verify, the .buildinfo names the
+tools, and make package's check refuses a file that is not the one whose tests passed. An
+artifact whose target was not tested is named as one the release lacks, with why.
     tests/release_test.py
 """
 import gzip
@@ -82,13 +82,12 @@ def check_readme(artifact, files, read, readme):
         return
     want = readme.encode() if readme is not None else b""
     for path in held:
-        if read is None:
-            digest = lifecycle.rpm_files(BUILD / artifact)[path]
-            got = hashlib.sha256(want).hexdigest() if not path.endswith(".gz") else ""
-            same = digest == got
+        if read is None:  # an rpm's, uncompressed, by its SHA-256
+            same = lifecycle.rpm_files(BUILD / artifact)[path] == hashlib.sha256(want).hexdigest()
         else:
             data = read(path)
-            same = (gzip.decompress(data) == want and data[4:8] == b"\0\0\0\0") if path.endswith(".gz") else data == want
+            gzipped = path.endswith(".gz")
+            same = gzip.decompress(data) == want and data[4:8] == b"\0\0\0\0" if gzipped else data == want
         if not same:
             fail(f"{artifact}: {path} is not README.md up to its marker line")
 
@@ -169,13 +168,15 @@ def check_rpm(artifact):
             for version, body, who in re.findall(r"^cupsize \(([^)]+)\).*?\n(.*?)^ -- (.*?)  ", debian, re.M | re.S)]
     names = lifecycle.output("rpm", "-qp", "--qf", "[%{CHANGELOGNAME}\n]", path).splitlines()
     texts = lifecycle.output("rpm", "-qp", "--qf", "[%{CHANGELOGTEXT}\n\n]", path).split("\n\n")[:-1]
-    got = [(name, [" ".join(i.split()) for i in re.split(r"^- ", text, flags=re.M)[1:]]) for name, text in zip(names, texts)]
+    got = [(name, [" ".join(i.split()) for i in re.split(r"^- ", text, flags=re.M)[1:]])
+           for name, text in zip(names, texts)]
     if got != want:
         fail(f"{artifact}: its changelog is {got}, where doc/changelog.in's is {want}")
     allowed = RPMLINT_ALLOWED | (set() if homepage else {"W: no-url-tag"})
     said = lifecycle.output("rpmlint", path)
     tags = re.findall(r"^\S+: ([EW]: .*?)(?: /\S*)?$", said, re.M)
-    if [tag for tag in tags if tag not in allowed] or not re.search(r"^ 1 packages and 0 specfiles checked", said, re.M):
+    checked = re.search(r"^ 1 packages and 0 specfiles checked", said, re.M)
+    if [tag for tag in tags if tag not in allowed] or not checked:
         fail(f"rpmlint on {artifact}:\n{said}")
 
 
