@@ -1,5 +1,6 @@
 # A static Linux program, as it is or under qemu: every dialogue test, that
-# it is static and runs in an empty root; with units, its unit tests too.
+# it is static (with pie, static-pie) and runs in an empty root; with units,
+# its unit tests too.
 include_guard(GLOBAL)
 find_program(FILE_COMMAND file)
 
@@ -19,8 +20,16 @@ function(cupsize_linux_tests name program)
     cupsize_target_test(${name} ${name}_${part} DIALOGUE COMMAND ${${part}}
       PROPERTIES TIMEOUT 600 ENVIRONMENT "CUPSIZE_RUN=${run}${program}")
   endforeach()
-  cupsize_target_test(${name} ${name}_is_static
-    COMMAND sh -c "'${FILE_COMMAND}' -L '${program}' | tee /dev/stderr | grep -Eq 'statically linked|static-pie linked'")
+  # static-pie where its tests name pie (targets.json), plain static else: a
+  # toolchain that gains static-pie (CUPSIZE_STATIC_PIE in CMakeLists.txt) fails it.
+  if(pie IN_LIST cupsize_${name}_tests)
+    set(kind "static-pie linked")
+  else()
+    set(kind "statically linked")
+  endif()
+  cupsize_target_test(${name} ${name}_is_static COMMAND sh -c
+    "kind=$('${FILE_COMMAND}' -L '${program}') && echo \"$kind\" && case $kind in *'${kind}'*) ;;
+     *) echo 'FAIL: not ${kind}, as targets.json has it (pie in its tests: static-pie)'; exit 1 ;; esac")
   cupsize_target_test(${name} ${name}_in_an_empty_root DIALOGUE
     COMMAND sh ${CMAKE_SOURCE_DIR}/tests/empty_root_test.sh ${program} ${CMAKE_BINARY_DIR}/pieces ${QEMU_STATIC_${name}}
     PROPERTIES SKIP_RETURN_CODE 77)

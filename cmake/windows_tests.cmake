@@ -1,6 +1,7 @@
 # A Windows program under wine64 or wine (the 32-bit side): the dialogue
-# tests, a real console inside tmux, its imports and, with x87, its x87 unit
-# at double's precision from the start.
+# tests, a real console inside tmux, its imports, that an overrun ends a
+# program built alike and, with x87, its x87 unit at double's precision from
+# the start.
 include_guard(GLOBAL)
 find_program(WINE64 wine64 PATHS /usr/lib/wine)
 find_program(WINESERVER wineserver PATHS /usr/lib/wine)
@@ -41,6 +42,12 @@ function(cupsize_windows_tests name exe)
                  "this machine runs no 32-bit x86 code (${WINE_${name}} cannot start)")
     return()
   endif()
+
+  # A stack overrun and a fortified copy's end a program built alike.
+  cupsize_target_test(${name} ${name}_overrun_ends_it
+    COMMAND sh ${CMAKE_SOURCE_DIR}/tests/windows_overrun_test.sh ${WINE_${name}}
+            ${CMAKE_SOURCE_DIR}/build/${name}/windows_overrun.exe
+    PROPERTIES FIXTURES_REQUIRED "${name};wine" TIMEOUT 300 ENVIRONMENT "${wine_env}")
 
   # Every dialogue test but the POSIX pseudo-terminal's, and of the resource
   # tests the one about the program (the memory one would measure wine).

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Checks what make package made in build/, each artifact of targets.json against the table:
-it holds exactly the files the table says (holds, under the artifact's folder); the .deb passes
-lintian and the .rpm names its license; each tarball's program is the static one for its machine
-(the one this machine runs, in an empty root too); each Windows program is for its machine and
-carries its version resource; SHA256SUMS and the .buildinfo list exactly what was packed, the
-checksums verify, the .buildinfo names the tools, and make package's check refuses a file that is
-not the one whose tests passed. An artifact whose target was not tested is named as one the
-release lacks, with why.
+it holds exactly the files the table says (holds, under the artifact's folder); lintian --pedantic
+passes the .deb and rpmlint the .rpm, whose changelog and license are its own; each names the
+maintainer and the home page the packages were set to, and copyright the contact; every README
+is README.md up to its marker line, with no link that leads nowhere inside the artifact; each
+tarball's program is the static one for its machine (the one this machine runs, in an empty root
+too); each Windows program is for its machine and carries its version resource; SHA256SUMS and
+the .buildinfo list exactly what was packed, the checksums verify, the .buildinfo names the
+tools, and make package's check refuses a file that is not the one whose tests passed. An
+artifact whose target was not tested is named as one the release lacks, with why.
     tests/release_test.py
 """
+import gzip
 import hashlib
 import json
 import re
@@ -142,10 +145,143 @@ def check_signature():
         fail("SHA256SUMS.asc is no good signature of SHA256SUMS")
 
 
+# The README the artifacts ship: README.md up to this line (cmake/readme.cmake cuts it).
+MARKER = "<!-- The artifacts ship this README up to here. -->"
+
+
+def shipped_readme():
+    """The part of README.md the artifacts ship, or None where README.md has no marker line; each
+    link or image in it that leads nowhere inside an artifact is a failure: a relative path (to a
+    file of the source, such as doc/web.png), or an anchor that no heading above the marker has."""
+    text = (ROOT / "README.md").read_text(encoding="utf-8")
+    if text.count(f"\n{MARKER}\n") != 1:
+        fail(f"README.md does not have the line {MARKER} once: the artifacts ship README.md up to it")
+        return None
+    shipped = text[:text.index(f"\n{MARKER}\n")].rstrip() + "\n"
+    prose = re.sub(r"^```.*?^```$|`[^`\n]*`", "", shipped, flags=re.M | re.S)
+    anchors = {re.sub(r"[^\w\- ]", "", h.strip().lower()).replace(" ", "-")
+               for h in re.findall(r"^#+ (.*)$", prose, re.M)}
+    anchors |= set(re.findall(r"""\b(?:id|name)\s*=\s*["']([^"']+)""", prose))
+    targets = re.findall(r"\]\(\s*<?([^)\s>]*)", prose) + re.findall(r"^ {0,3}\[[^\]]+\]:\s*<?([^\s>]*)", prose, re.M)
+    targets += re.findall(r"""\b(?:src|href)\s*=\s*["']([^"']*)""", prose)
+    for target in targets:
+        if re.match(r"[a-z][a-z0-9+.-]*:|//", target, re.I):
+            continue
+        if not target.startswith("#") or target[1:] not in anchors:
+            fail(f"README.md above its marker links to {target or 'nothing'}, which leads nowhere inside an artifact")
+    return shipped
+
+
+def check_readme(artifact, files, read, readme):
+    """The artifact's README is the shipped part of README.md: as it is, or gzipped (-n)."""
+    held = [f for f in files if Path(f).name.startswith("README")]
+    if not held:
+        return
+    want = readme.encode() if readme is not None else b""
+    for path in held:
+        if read is None:  # an rpm's, uncompressed, by its SHA-256
+            same = lifecycle.rpm_files(BUILD / artifact)[path] == hashlib.sha256(want).hexdigest()
+        else:
+            data = read(path)
+            gzipped = path.endswith(".gz")
+            same = gzip.decompress(data) == want and data[4:8] == b"\0\0\0\0" if gzipped else data == want
+        if not same:
+            fail(f"{artifact}: {path} is not README.md up to its marker line")
+
+
+def settings():
+    """The maintainer (the contact too) and the home page the packages were made with."""
+    return (lifecycle.setting(BUILD / "host", "CUPSIZE_MAINTAINER"),
+            lifecycle.setting(BUILD / "host", "CUPSIZE_HOMEPAGE"))
+
+
+def check_copyright(artifact, text):
+    """copyright names the contact, and the home page as its Source where there is one."""
+    maintainer, homepage = settings()
+    fields = dict(re.findall(r"^([\w-]+): (.*)$", text.split("\n\n", 1)[0], re.M))
+    if fields.get("Upstream-Contact") != maintainer:
+        fail(f"{artifact}: copyright's Upstream-Contact is {fields.get('Upstream-Contact')}, not {maintainer}")
+    if fields.get("Source") != (homepage or None):
+        fail(f"{artifact}: copyright's Source is {fields.get('Source')}, where the home page is {homepage or 'none'}")
+
+
+def check_deb(artifact, read):
+    """lintian --pedantic -I -E leaves no tag but those the package overrides, each with its reason
+    above it; Maintainer and Homepage are the settings, and so is the changelog's trailer."""
+    said = lifecycle.output("lintian", "--pedantic", "-I", "-E", BUILD / artifact)
+    said = "\n".join(line for line in said.splitlines() if not line.startswith("running with root"))
+    if said:
+        fail(f"lintian --pedantic -I -E on {artifact}:\n{said}")
+    names, _ = lifecycle.members(BUILD / artifact)
+    for path in (n for n in names if n.startswith("usr/share/lintian/overrides/")):
+        lines = read(path).decode().splitlines()
+        for i, line in enumerate(lines):
+            if line and not line.startswith("#") and not (i and lines[i - 1].startswith("#")):
+                fail(f"{artifact}: {path} overrides {line} without a reason above it")
+    maintainer, homepage = settings()
+    fields = {field: lifecycle.output("dpkg-deb", "-f", BUILD / artifact, field).strip()
+              for field in ("Maintainer", "Homepage")}
+    if fields != {"Maintainer": maintainer, "Homepage": homepage}:
+        fail(f"{artifact}: {fields}, where the maintainer is {maintainer} and the home page {homepage or 'none'}")
+    trailer = re.search(r"^ -- (.*?)  ", gzip.decompress(read("usr/share/doc/cupsize/changelog.gz")).decode(), re.M)
+    if not trailer or trailer[1] != maintainer:
+        fail(f"{artifact}: the changelog is signed {trailer and trailer[1]}, not {maintainer}")
+
+
+# What rpmlint 2.4 says of every package in its default configuration that is no fault of this one.
+RPMLINT_ALLOWED = {
+    # The release signs SHA256SUMS, which lists the .rpm; the .rpm itself carries no signature.
+    "E: no-signature",
+    # The default configuration lists no license as valid (ValidLicenses = []), so it calls every
+    # one invalid; MIT is the SPDX name that Fedora and openSUSE use.
+    "W: invalid-license MIT",
+    # Its CompressExtension is bz2; Fedora and openSUSE gzip their manual pages, as rpm's
+    # brp-compress does.
+    "W: manpage-not-compressed bz2",
+    # 2.4 compares the program's name with the manual pages' sections (man_basenames takes the
+    # category), so it finds none for any program; usr/share/man/man1/cupsize.1.gz is there.
+    "W: no-manual-page-for-binary cupsize",
+}
+
+
+def check_rpm(artifact):
+    """The license as %license, the changelog from doc/changelog.in, Packager and URL from the
+    settings, a capitalised Summary; rpmlint says nothing but RPMLINT_ALLOWED (and no-url-tag
+    while the project has no home page)."""
+    path = BUILD / artifact
+    if not re.search(r"^License *: MIT$", lifecycle.output("rpm", "-qpi", path), re.M):
+        fail(f"{artifact} has no license")
+    licenses = lifecycle.output("rpm", "-qpL", path).split()
+    if licenses != ["/usr/share/licenses/cupsize/LICENSE"]:
+        fail(f"{artifact}: rpm -qpL lists {licenses}, not /usr/share/licenses/cupsize/LICENSE")
+    maintainer, homepage = settings()
+    tags = lifecycle.output("rpm", "-qp", "--qf", "%{PACKAGER}\n%{URL}\n%{SUMMARY}\n", path).split("\n")[:3]
+    if tags[:2] != [maintainer, homepage or "(none)"] or not tags[2][:1].isupper():
+        fail(f"{artifact}: Packager, URL and Summary are {tags}, where the maintainer is {maintainer} "
+             f"and the home page {homepage or 'none'}")
+    # The changelog: each entry of the .deb's (doc/changelog.in), its items and who signed it.
+    debian = (BUILD / "host/man/changelog").read_text()
+    want = [(f"{who} - {version}-1", [" ".join(i.split()) for i in re.split(r"^  \* ", body, flags=re.M)[1:]])
+            for version, body, who in re.findall(r"^cupsize \(([^)]+)\).*?\n(.*?)^ -- (.*?)  ", debian, re.M | re.S)]
+    names = lifecycle.output("rpm", "-qp", "--qf", "[%{CHANGELOGNAME}\n]", path).splitlines()
+    texts = lifecycle.output("rpm", "-qp", "--qf", "[%{CHANGELOGTEXT}\n\n]", path).split("\n\n")[:-1]
+    got = [(name, [" ".join(i.split()) for i in re.split(r"^- ", text, flags=re.M)[1:]])
+           for name, text in zip(names, texts)]
+    if got != want:
+        fail(f"{artifact}: its changelog is {got}, where doc/changelog.in's is {want}")
+    allowed = RPMLINT_ALLOWED | (set() if homepage else {"W: no-url-tag"})
+    said = lifecycle.output("rpmlint", path)
+    tags = re.findall(r"^\S+: ([EW]: .*?)(?: /\S*)?$", said, re.M)
+    checked = re.search(r"^ 1 packages and 0 specfiles checked", said, re.M)
+    if [tag for tag in tags if tag not in allowed] or not checked:
+        fail(f"rpmlint on {artifact}:\n{said}")
+
+
 def main():
     record = json.loads((BUILD / "host/record.json").read_text())
     sums = dict(reversed(line.split()) for line in (BUILD / "SHA256SUMS").read_text().splitlines())
     packed, changed = [], None
+    readme, copyrights = shipped_readme(), {}
     for name, artifact, folder in lifecycle.artifacts():
         entry = record.get(name, {})
         if artifact not in sums:
@@ -156,18 +292,20 @@ def main():
             continue
         packed.append(artifact)
         files, read = lifecycle.members(BUILD / artifact)
-        want = lifecycle.contents(name, folder)
+        want = lifecycle.contents(name, folder, artifact)
         if files != want:
             fail(f"{artifact} does not hold exactly its files: it lacks {sorted(set(want) - set(files))}, "
                  f"and has besides {sorted(set(files) - set(want))}")
+        check_readme(artifact, files, read, readme)
+        copyright = next((f for f in files if f.endswith("share/doc/cupsize/copyright")), None)
+        if copyright:
+            copyrights[artifact] = lifecycle.rpm_files(BUILD / artifact)[copyright] if read is None else \
+                hashlib.sha256(read(copyright)).hexdigest()
+            check_copyright(artifact, read(copyright).decode()) if read else None
         if artifact.endswith(".deb"):
-            said = lifecycle.output("lintian", "--fail-on", "error,warning", BUILD / artifact)
-            said = "\n".join(line for line in said.splitlines() if not line.startswith("running with root"))
-            if said:
-                fail(f"lintian on {artifact}: {said}")
+            check_deb(artifact, read)
         elif artifact.endswith(".rpm"):
-            if not re.search(r"^License *: MIT$", lifecycle.output("rpm", "-qpi", BUILD / artifact), re.M):
-                fail(f"{artifact} has no license")
+            check_rpm(artifact)
         elif lifecycle.TARGETS[name]["holds"] != "page":
             with tempfile.TemporaryDirectory() as work:
                 program = Path(work, lifecycle.TARGETS[name]["file"])
@@ -185,6 +323,9 @@ def main():
                 fail(f"make package would take a changed program: {lifecycle.check(record[changed], path, changed)}")
             except lifecycle.Failure as refused:
                 print(f"a changed program is refused: {refused}")
+
+    if len(set(copyrights.values())) > 1:
+        fail(f"the artifacts hold different copyright files: {copyrights}")
 
     if subprocess.run(["sha256sum", "--quiet", "-c", "SHA256SUMS"], cwd=BUILD).returncode:
         fail("SHA256SUMS")

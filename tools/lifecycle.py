@@ -70,9 +70,11 @@ def artifacts():
             yield name, versioned(ship["artifact"]), versioned(ship["folder"])
 
 
-def contents(name, folder):
-    """The files an artifact of the target holds, each under the folder."""
-    return sorted(folder + path for path in TABLE["holds"][TARGETS[name]["holds"]])
+def contents(name, folder, artifact=None):
+    """The files an artifact of the target holds, each under the folder: by its own holds, or its
+    target's."""
+    ship = next((s for s in TARGETS[name]["ships"] if versioned(s["artifact"]) == artifact), {})
+    return sorted(folder + path for path in TABLE["holds"][ship.get("holds", TARGETS[name]["holds"])])
 
 
 def program(name, folder):
@@ -84,6 +86,13 @@ def program(name, folder):
 
 def file_of(name):
     return BUILD / name / TARGETS[name]["file"]
+
+
+def setting(build_dir, name):
+    """A CMake setting (a cache variable) as the build in build_dir has it; empty where it has none."""
+    cache = Path(build_dir, "CMakeCache.txt")
+    found = re.search(rf"^{name}:\w+=(.*)$", cache.read_text(), re.M) if cache.exists() else None
+    return found[1] if found else ""
 
 
 def digest(path):
@@ -587,13 +596,13 @@ def package(out=BUILD, like=None):
             if artifact.endswith((".deb", ".rpm")):
                 # Both from one run of CPack, which dates and normalises what it staged (cmake/normalise.cmake).
                 if not (work / "cpack").exists():
-                    quietly("cmake", "--build", BUILD / name, "--target", "man")
+                    quietly("cmake", "--build", BUILD / name, "--target", "docs")
                     quietly("cpack", "-B", work / "cpack", cwd=BUILD / name)
                 shutil.copy(work / "cpack" / artifact, out / artifact)
             elif TARGETS[name]["holds"] == "page":
                 zipped(out / artifact, file_of(name), folder, when)
             else:
-                quietly("cmake", "--build", BUILD / name, "--target", "man") if artifact.endswith(".tar.gz") else None
+                quietly("cmake", "--build", BUILD / name, "--target", "docs")
                 quietly("cmake", "--install", BUILD / name, "--prefix", stage / folder)
                 tar(out / artifact, stage, when) if artifact.endswith(".tar.gz") else zipped(out / artifact, stage, "", when)
     if not like:
@@ -605,6 +614,19 @@ def package(out=BUILD, like=None):
     sums = write_sums(out, [artifact for _, artifact, _ in chosen])
     buildinfo(out, chosen, when)
     print(f"== {out}/SHA256SUMS\n{sums}", end="")
+    print(placeholder(dict.fromkeys(name for name, _, _ in chosen)), end="")
+
+
+# An address at a domain kept for examples and tests (RFC 2606), which no mail reaches.
+PLACEHOLDER = re.compile(r"@(?:[\w-]+\.)*(?:example(?:\.(?:org|com|net))?|invalid|test|localhost)>?$")
+
+
+def placeholder(names):
+    """The line make package says where the targets' builds name a placeholder maintainer; none else."""
+    held = sorted({setting(BUILD / name, "CUPSIZE_MAINTAINER") for name in names})
+    held = [value for value in held if PLACEHOLDER.search(value)]
+    return f"note: the packages' maintainer is a placeholder, {' and '.join(held)}: set CUPSIZE_MAINTAINER " \
+        "(cmake/package.cmake) for a release\n" if held else ""
 
 
 def write_sums(out, names):

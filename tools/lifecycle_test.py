@@ -205,5 +205,26 @@ class LeaveOut(unittest.TestCase):
                         self.assertEqual(str(failure.exception), want)
 
 
+class Maintainer(unittest.TestCase):
+    def test_make_package_names_the_setting_where_the_address_is_a_placeholder(self):
+        cases = [({"host": "cupsize developers <cupsize@example.org>", "web": None},
+                  "note: the packages' maintainer is a placeholder, cupsize developers <cupsize@example.org>: "
+                  "set CUPSIZE_MAINTAINER (cmake/package.cmake) for a release\n"),
+                 ({"host": "A Packager <packager@example.com>", "portable": "A Packager <packager@example.com>"},
+                  "note: the packages' maintainer is a placeholder, A Packager <packager@example.com>: "
+                  "set CUPSIZE_MAINTAINER (cmake/package.cmake) for a release\n"),
+                 ({"host": "Mei Lin <mei@cupsize.cn>", "web": None}, ""),
+                 ({"host": "Ann <ann@example.org.cn>"}, "")]
+        for builds, want in cases:
+            with self.subTest(builds=builds), tempfile.TemporaryDirectory() as work, \
+                    mock.patch.object(lifecycle, "BUILD", Path(work)):
+                for name, value in builds.items():
+                    (Path(work) / name).mkdir()
+                    if value is not None:
+                        (Path(work) / name / "CMakeCache.txt").write_text(
+                            f"CMAKE_BUILD_TYPE:STRING=Release\nCUPSIZE_MAINTAINER:STRING={value}\n")
+                self.assertEqual(lifecycle.placeholder(builds), want)
+
+
 if __name__ == "__main__":
     unittest.main()
