@@ -13,7 +13,9 @@ from contextlib import redirect_stdout
 from pathlib import Path
 from unittest import mock
 
-import lifecycle
+import building
+import packing
+import targets
 
 # good: its program passed a dialogue test (and skipped another); i32: built, its file read and
 # its sources' units passed, but its program not run; gone: not built, for want of its tools;
@@ -59,13 +61,13 @@ class Record(unittest.TestCase):
             self.files[name].write_text(name)
 
     def run_ctest(self, command):
-        """lifecycle.tested with ctest as the shell command; what it printed, and the record."""
+        """building.tested with ctest as the shell command; what it printed, and the record."""
         with redirect_stdout(io.StringIO()) as out:
-            status = lifecycle.tested(self.build, self.files, ["sh", "-c", command])
+            status = building.tested(self.build, self.files, ["sh", "-c", command])
         return status, out.getvalue().splitlines(), json.loads((self.build / "record.json").read_text())
 
     def test_records_only_a_target_whose_file_passed_a_dialogue_test(self):
-        before = {name: lifecycle.digest(self.files[name]) for name in ("good", "i32", "moved")}
+        before = {name: building.digest(self.files[name]) for name in ("good", "i32", "moved")}
         status, lines, entries = self.run_ctest(f"{self.ctest}; echo changed > {self.files['moved']}")
         rows = {line.split()[0]: line for line in lines[1:-1]}
         self.assertEqual(status, 0)
@@ -107,7 +109,7 @@ class Sign(unittest.TestCase):
 
     def setUp(self):
         if not shutil.which("gpg"):
-            if lifecycle.REQUIRE:
+            if targets.REQUIRE:
                 self.fail("gpg not found (Debian package gnupg), and CUPSIZE_REQUIRE is set")
             self.skipTest("gpg not found (Debian package gnupg)")
         home = tempfile.TemporaryDirectory()  # short, for gpg-agent's socket
@@ -130,13 +132,13 @@ class Sign(unittest.TestCase):
         self.names = ["cupsize_1_a.tar.gz", "cupsize_1_b.zip"]
         for name in self.names:
             (self.out / name).write_text(name)
-        lifecycle.write_sums(self.out, self.names)
+        packing.write_sums(self.out, self.names)
 
     def sign(self, key=None):
         with mock.patch.dict(os.environ, CUPSIZE_SIGNING_KEY=key or ""), redirect_stdout(io.StringIO()):
             if not key:
                 del os.environ["CUPSIZE_SIGNING_KEY"]
-            lifecycle.sign(self.out)
+            packing.sign(self.out)
 
     def test_a_user_checks_sha256sums_by_its_signature_and_a_download_by_sha256sums(self):
         for key, signer in [(None, self.keys[0]), (self.keys[1], self.keys[1])]:
@@ -157,7 +159,7 @@ class Sign(unittest.TestCase):
 
     def test_nothing_is_signed_that_is_not_as_sha256sums_lists_it(self):
         (self.out / self.names[1]).write_text("changed")
-        with self.assertRaises(lifecycle.Failure) as failure:
+        with self.assertRaises(targets.Failure) as failure:
             self.sign()
         self.assertIn(f"{self.names[1]} not as {self.out}/SHA256SUMS lists", str(failure.exception))
         self.assertFalse((self.out / "SHA256SUMS.asc").exists())
@@ -173,7 +175,7 @@ class Sign(unittest.TestCase):
 
     def test_a_new_sha256sums_takes_the_old_signature_away(self):
         self.sign()
-        lifecycle.write_sums(self.out, self.names[:1])
+        packing.write_sums(self.out, self.names[:1])
         self.assertFalse((self.out / "SHA256SUMS.asc").exists())
 
 
@@ -185,8 +187,8 @@ class LeaveOut(unittest.TestCase):
              "page": {"build": ["page", "ready"], "packages": []}}
 
     def test_a_target_that_cannot_be_built_is_left_out_with_why(self):
-        with tempfile.TemporaryDirectory() as work, mock.patch.object(lifecycle, "TARGETS", self.TABLE), \
-                mock.patch.object(lifecycle, "BUILD", Path(work)), mock.patch.dict(os.environ, PATH=work):
+        with tempfile.TemporaryDirectory() as work, mock.patch.object(targets, "TARGETS", self.TABLE), \
+                mock.patch.object(targets, "BUILD", Path(work)), mock.patch.dict(os.environ, PATH=work):
             cases = [
                 (list(self.TABLE), True, False, {"far": "lacks cupsize-no-such-package",
                                                  "far-page": "its program is not built: far lacks cupsize-no-such-package",
@@ -196,12 +198,12 @@ class LeaveOut(unittest.TestCase):
                 (["host", "page"], True, True, "page npm not found (Debian package npm) (CUPSIZE_REQUIRE is set)"),
             ]
             for names, everything, require, want in cases:
-                with self.subTest(names=names, require=require), mock.patch.object(lifecycle, "REQUIRE", require):
+                with self.subTest(names=names, require=require), mock.patch.object(building, "REQUIRE", require):
                     if isinstance(want, dict):
-                        self.assertEqual(lifecycle.leave_out(names, everything), want)
+                        self.assertEqual(building.leave_out(names, everything), want)
                     else:
-                        with self.assertRaises(lifecycle.Failure) as failure:
-                            lifecycle.leave_out(names, everything)
+                        with self.assertRaises(targets.Failure) as failure:
+                            building.leave_out(names, everything)
                         self.assertEqual(str(failure.exception), want)
 
 
@@ -217,13 +219,13 @@ class Maintainer(unittest.TestCase):
                  ({"host": "Ann <ann@example.org.cn>"}, "")]
         for builds, want in cases:
             with self.subTest(builds=builds), tempfile.TemporaryDirectory() as work, \
-                    mock.patch.object(lifecycle, "BUILD", Path(work)):
+                    mock.patch.object(targets, "BUILD", Path(work)):
                 for name, value in builds.items():
                     (Path(work) / name).mkdir()
                     if value is not None:
                         (Path(work) / name / "CMakeCache.txt").write_text(
                             f"CMAKE_BUILD_TYPE:STRING=Release\nCUPSIZE_MAINTAINER:STRING={value}\n")
-                self.assertEqual(lifecycle.placeholder(builds), want)
+                self.assertEqual(packing.placeholder(builds), want)
 
 
 if __name__ == "__main__":
