@@ -118,41 +118,39 @@ def report_of(build_dir, since):
 
 
 def outcomes(build_dir, cases):
-    """{test: (labels, fixtures required, status, skip reason, seconds, why it skipped)} of every
-    test of the build: ctest's list of them, and the report's cases of their run (status absent:
-    none)."""
+    """{test: (labels, status, skip reason, seconds, why it skipped)} of every test of the build:
+    ctest's list of them, and the report's cases of their run (status absent: none)."""
     found = {}
     for test in json.loads(output("ctest", "--test-dir", build_dir, "--show-only=json-v1"))["tests"]:
-        props = {p["name"]: p["value"] for p in test.get("properties", [])}
+        labels = next((p["value"] for p in test.get("properties", []) if p["name"] == "LABELS"), [])
         case = cases.get(test["name"], ET.Element("testcase", status="absent"))
         skipped = case.find("skipped")
-        found[test["name"]] = (props.get("LABELS", []), props.get("FIXTURES_REQUIRED", []), case.get("status"),
-                               "" if skipped is None else skipped.get("message", ""), float(case.get("time") or 0),
-                               said(case.findtext("system-out") or ""))
+        found[test["name"]] = (labels, case.get("status"), "" if skipped is None else skipped.get("message", ""),
+                               float(case.get("time") or 0), said(case.findtext("system-out") or ""))
     return found
 
 
 def record(build_dir, files, before, since):
-    """Judges each target by its tests (labelled with its name, or needing its fixture) in the
-    report of the run that began at since, and writes build_dir/record.json: for a target tested,
-    the hash of its file; for any other, why not. A target is tested when all its tests ran in
-    this run and passed (a test may skip itself, saying why), one of them at least a test of its
-    program's dialogue, and its file is unchanged since its tests began. Prints a line per target,
-    then how many were tested."""
+    """Judges each target by its tests in the report of the run that began at since, and writes
+    build_dir/record.json: for a target tested, the hash of its file; for any other, why not. A
+    target's tests are those labelled with its name; those labelled dialogue too run its program's
+    dialogue (cmake/targets.cmake, cupsize_target_test). A target is tested when all its tests ran
+    in this run and passed (a test may skip itself, saying why), a dialogue test at least, and its
+    file is unchanged since its tests began. Prints a line per target, then how many were tested."""
     cases = report_of(build_dir, since)
     found = outcomes(build_dir, cases or {})
     print(f"{'target':14} {'tests':>5} {'passed':>6} {'skipped':>7} {'time':>8}  outcome")
     entries, skipped_parts = {}, []
     for name, path in files.items():
-        mine = {test: outcome for test, outcome in found.items() if name in outcome[0] or name in outcome[1]}
-        passed = [test for test, (_, _, status, *_) in mine.items() if status == "run"]
-        skips = {test: why or reason for test, (_, _, status, reason, _, why) in mine.items()
+        mine = {test: outcome for test, outcome in found.items() if name in outcome[0]}
+        passed = [test for test, (_, status, *_) in mine.items() if status == "run"]
+        skips = {test: why or reason for test, (_, status, reason, _, why) in mine.items()
                  if status == "notrun" and reason.startswith(OWN_SKIPS)}
-        absent = [test for test, (_, _, status, *_) in mine.items() if status == "absent"]
-        problems = [f"{test}: {status} {reason}".strip() for test, (_, _, status, reason, _, _) in mine.items()
+        absent = [test for test, (_, status, *_) in mine.items() if status == "absent"]
+        problems = [f"{test}: {status} {reason}".strip() for test, (_, status, reason, _, _) in mine.items()
                     if test not in passed and test not in skips and test not in absent]
         # Only its program's dialogue proves a file: not a reading of it, nor its units.
-        dialogue = any("dialogue" in mine[test][0] and name in mine[test][1] for test in passed)
+        dialogue = any("dialogue" in mine[test][0] for test in passed)
         if cases is None:
             untested = f"ctest wrote no report in this run (killed, or stopped before it wrote {build_dir}/ctest.xml)"
         elif absent:
@@ -170,7 +168,7 @@ def record(build_dir, files, before, since):
             entries[name] = {"why": "not recorded: " + "; ".join(problems[:3]) + (" ..." if len(problems) > 3 else "")
                              if problems else "not tested: " + untested}
         word = f"recorded {entries[name]['sha256'][:16]}" if "sha256" in entries[name] else entries[name]["why"]
-        seconds = sum(outcome[4] for outcome in mine.values())
+        seconds = sum(outcome[3] for outcome in mine.values())
         print(f"{name:14} {len(mine):5} {len(passed):6} {len(skips):7} {seconds:7.1f}s  {word}")
     Path(build_dir, "record.json").write_text(json.dumps(entries, indent=1) + "\n")
     line = f"{sum('sha256' in e for e in entries.values())} of {len(files)} targets tested"

@@ -29,10 +29,10 @@ foreach(target good i32 moved)
   add_test(NAME ${target}_imports COMMAND true)
   set_tests_properties(${target}_imports PROPERTIES FIXTURES_REQUIRED ${target} LABELS ${target})
 endforeach()
-# A test of a target carries its name as a label, or needs its fixture alone (as GoogleTest's
-# entries do, which take one label).
+# A test of a target carries its name as a label, and dialogue too where it runs the program's
+# dialogue, as cmake/targets.cmake's cupsize_target_test labels them.
 add_test(NAME good_runs COMMAND true)
-set_tests_properties(good_runs PROPERTIES FIXTURES_REQUIRED good LABELS dialogue)
+set_tests_properties(good_runs PROPERTIES FIXTURES_REQUIRED good LABELS "good;dialogue")
 add_test(NAME moved_runs COMMAND true)
 set_tests_properties(moved_runs PROPERTIES FIXTURES_REQUIRED moved LABELS "moved;dialogue")
 add_test(NAME good_console COMMAND sh -c "echo 'skipped: no console here'; exit 77")
@@ -98,6 +98,20 @@ class Record(unittest.TestCase):
                 self.assertNotEqual(status, 0)
                 self.assertEqual(lines[-1], "0 of 4 targets tested; not tested: good, i32, gone, moved")
                 self.assertEqual(entries, {name: {"why": none} for name in self.files})
+
+    def test_a_test_is_a_targets_by_its_labels_alone(self):
+        # A fixture only says that the file is built: a test that needs good's and fails is no test
+        # of good; a test labelled good and dialogue proves it without needing the fixture.
+        cases = [("needs good's fixture, and fails", 'add_test(NAME beside COMMAND false)\n'
+                  'set_tests_properties(beside PROPERTIES FIXTURES_REQUIRED good LABELS other)\n'),
+                 ("a dialogue test without the fixture", 'set_tests_properties(good_runs PROPERTIES FIXTURES_REQUIRED "")\n')]
+        for case, more in cases:
+            with self.subTest(case):
+                (self.work / "src/CMakeLists.txt").write_text(PROJECT + more)
+                subprocess.run(["cmake", self.build], check=True, capture_output=True)
+                entries = self.run_ctest(self.ctest)[2]
+                self.assertEqual(entries["good"], {"sha256": building.digest(self.files["good"]),
+                                                   "file": str(self.files["good"])})
 
     def test_a_test_without_an_outcome_in_the_report_leaves_its_target_untested(self):
         entries = self.run_ctest(f"{self.ctest} -E good_console")[2]
