@@ -1,9 +1,12 @@
-# The targets of targets.json, built into build/<name>/ by tools/lifecycle.py
-# and tested here: the first word of its tests names cmake/<kind>_tests.cmake,
-# whose cupsize_<kind>_tests(NAME FILE) adds them. One that make build left
+# The targets of targets.json, each built in the folder tools/lifecycle.py
+# hands over (CUPSIZE_FOLDERS, NAME=folder each), and tested here: the first
+# word of its tests names cmake/<kind>_tests.cmake, whose
+# cupsize_<kind>_tests(NAME FILE FOLDER) adds them. One that make build left
 # out (CUPSIZE_LEFT_OUT, NAME=why each) has one test, a skip that says why.
 option(CUPSIZE_TARGET_TESTS "Test the programs that the other presets build" ON)
+set(CUPSIZE_FOLDERS "" CACHE STRING "The folder of each target, NAME=folder each, as make build hands them over")
 set(CUPSIZE_LEFT_OUT "" CACHE STRING "The targets make build left out, NAME=why each")
+set(CUPSIZE_WEB_DEPS "" CACHE PATH "The page's npm packages, as make build installs them")
 
 # A test that skips, saying why (make test's closing table shows it).
 function(cupsize_skip name label reason)
@@ -50,18 +53,25 @@ foreach(i RANGE 1 ${count})
   endforeach()
   set(left_out "${CUPSIZE_LEFT_OUT}")
   list(FILTER left_out INCLUDE REGEX "^${name}=")
+  set(folder "${CUPSIZE_FOLDERS}")
+  list(FILTER folder INCLUDE REGEX "^${name}=")
   if(left_out)
     string(REGEX REPLACE "^${name}=" "" why "${left_out}")
     cupsize_skip(${name}_tests ${name} "${why}")
     continue()
+  elseif(NOT folder)
+    add_test(NAME ${name}_tests COMMAND sh -c "echo 'no folder of ${name}: make build hands them over'; exit 1")
+    set_tests_properties(${name}_tests PROPERTIES LABELS ${name})
+    continue()
   endif()
-  set(file ${CMAKE_SOURCE_DIR}/build/${name}/${cupsize_${name}_file})
+  string(REGEX REPLACE "^${name}=" "" folder "${folder}")
+  set(file ${folder}/${cupsize_${name}_file})
   add_test(NAME ${name}_built COMMAND sh -c "[ -e '${file}' ] || { echo '${file} is not built: make ${name}'; exit 1; }")
   set_tests_properties(${name}_built PROPERTIES FIXTURES_SETUP ${name} LABELS ${name})
   # The host's tests are this build's own (CMakeLists.txt).
   list(GET cupsize_${name}_tests 0 kind)
   if(NOT kind STREQUAL "host")
     include(cmake/${kind}_tests.cmake)
-    cmake_language(CALL cupsize_${kind}_tests ${name} ${file})
+    cmake_language(CALL cupsize_${kind}_tests ${name} ${file} ${folder})
   endif()
 endforeach()

@@ -9,7 +9,7 @@ find_program(XVFB Xvfb)
 
 function(cupsize_web_tests name web_dir)
   find_program(BROWSER_${name} ${cupsize_${name}_runner})
-  set(web_env "CUPSIZE_WEB_DEPS=${CMAKE_SOURCE_DIR}/build/web-deps;CHROMIUM=${BROWSER_${name}}")
+  set(web_env "CUPSIZE_WEB_DEPS=${CUPSIZE_WEB_DEPS};CHROMIUM=${BROWSER_${name}}")
   set(web_env "${web_env};FIREFOX=${FIREFOX};WEBKIT_WEBDRIVER=${WEBKIT_WEBDRIVER};XVFB=${XVFB}")
   set(web_env "${web_env};CUPSIZE_CASES=${CMAKE_BINARY_DIR}/cases.json")
   cupsize_target_test(${name} ${name}_units COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tests/web_units/all.mjs

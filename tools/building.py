@@ -34,14 +34,18 @@ def tree_digest(files):
 # Building.
 
 def configure(name, left_out=None):
-    """cmake's arguments that configure one target in its folder: for the host build, which tests
-    them all, with the targets left out, and why; for a page, with the file it is made from."""
+    """cmake's arguments that configure one target in its folder. The host build, which tests
+    them all, is handed each target's folder and the npm packages' (and the targets left out, with
+    why); a page, the file it is made from."""
     preset, *rest = TARGETS[name]["build"]
     args = ["--preset", preset, "-B", folder_of(name)]
     if preset == "page":
-        args.append(f"-DCUPSIZE_PAGE_OF={file_of(rest[0])}")
+        args += [f"-DCUPSIZE_PAGE_OF={file_of(rest[0])}", f"-DCUPSIZE_WEB_DEPS={web_deps()}"]
     elif rest:
         args += ["--toolchain", ROOT / "cmake/cross.cmake", f"-DCUPSIZE_TRIPLET={rest[0]}"]
+    if name == "host":
+        args += ["-DCUPSIZE_FOLDERS=" + ";".join(f"{n}={folder_of(n)}" for n in TARGETS),
+                 f"-DCUPSIZE_WEB_DEPS={web_deps()}"]
     if name == "host" and left_out is not None:
         args.append("-DCUPSIZE_LEFT_OUT=" + ";".join(f"{n}={why}" for n, why in left_out.items()))
     return args

@@ -221,6 +221,21 @@ class LeaveOut(unittest.TestCase):
                         self.assertEqual(str(failure.exception), want)
 
 
+class Folders(unittest.TestCase):
+    def test_the_host_build_finds_each_target_in_the_folder_make_build_hands_over(self):
+        # The host build, configured as make build configures it, with every folder elsewhere.
+        with tempfile.TemporaryDirectory() as work, mock.patch.object(targets, "BUILD", Path(work)):
+            subprocess.run(["cmake", *building.configure("host", {})], cwd=targets.ROOT, check=True,
+                           capture_output=True)
+            tests = json.loads(targets.output("ctest", "--test-dir", Path(work, "host"), "--show-only=json-v1"))
+        said = {test["name"]: json.dumps(test) for test in tests["tests"]}
+        for name, target in targets.TARGETS.items():
+            self.assertIn(f"{work}/{name}/{target['file']}", said[f"{name}_built"])
+        for folder in ("i686/unit_tests", "windows/windows_overrun.exe", "web-deps"):
+            self.assertTrue(any(f"{work}/{folder}" in test for test in said.values()), folder)
+        self.assertEqual([name for name, test in said.items() if f"{targets.ROOT}/build/" in test], [])
+
+
 class Maintainer(unittest.TestCase):
     def test_make_package_names_the_setting_where_the_address_is_a_placeholder(self):
         cases = [({"host": "cupsize developers <cupsize@example.org>", "web": None},

@@ -63,7 +63,7 @@ def program(name, folder):
 
 
 def folder_of(name):
-    """The folder a target is built in."""
+    """The folder a target is built in: make build hands it to the host build (CUPSIZE_FOLDERS)."""
     return BUILD / name
 
 
@@ -145,7 +145,8 @@ def npm(source, folder):
 
 
 def web_deps():
-    """The folder of the page's npm packages, which the steps and the tests take as CUPSIZE_WEB_DEPS."""
+    """The folder of the page's npm packages, which make build hands to the builds and the tests as
+    CUPSIZE_WEB_DEPS."""
     return BUILD / "web-deps"
 
 
