@@ -8,8 +8,7 @@ import tempfile
 import xml.etree.ElementTree as ET
 from pathlib import Path
 
-from targets import (REQUIRE, ROOT, TARGETS, Failure, deps, file_of, folder_of, lacks, npm, output, page_of, run,
-                     web_deps)
+from targets import REQUIRE, ROOT, TARGETS, Failure, deps, file_of, folder_of, lacks, npm, output, page_of, run
 
 # The skips a test chooses for itself; a test not run for any other reason leaves its target unproven.
 OWN_SKIPS = ("SKIP_RETURN_CODE", "SKIP_REGULAR_EXPRESSION_MATCHED")
@@ -36,16 +35,16 @@ def tree_digest(files):
 def configure(name, left_out=None):
     """cmake's arguments that configure one target in its folder. The host build, which tests
     them all, is handed each target's folder and the npm packages' (and the targets left out, with
-    why); a page, the file it is made from."""
+    why); a page, the file it is made from and the npm packages' folder."""
     preset, *rest = TARGETS[name]["build"]
     args = ["--preset", preset, "-B", folder_of(name)]
     if preset == "page":
-        args += [f"-DCUPSIZE_PAGE_OF={file_of(rest[0])}", f"-DCUPSIZE_WEB_DEPS={web_deps()}"]
+        args += [f"-DCUPSIZE_PAGE_OF={file_of(rest[0])}", f"-DCUPSIZE_WEB_DEPS={folder_of('web-deps')}"]
     elif rest:
         args += ["--toolchain", ROOT / "cmake/cross.cmake", f"-DCUPSIZE_TRIPLET={rest[0]}"]
     if name == "host":
         args += ["-DCUPSIZE_FOLDERS=" + ";".join(f"{n}={folder_of(n)}" for n in TARGETS),
-                 f"-DCUPSIZE_WEB_DEPS={web_deps()}"]
+                 f"-DCUPSIZE_WEB_DEPS={folder_of('web-deps')}"]
     if name == "host" and left_out is not None:
         args.append("-DCUPSIZE_LEFT_OUT=" + ";".join(f"{n}={why}" for n, why in left_out.items()))
     return args
@@ -62,7 +61,7 @@ def leave_out(names, everything):
         elif page_of(name) in left_out:
             left_out[name] = f"its program is not built: {page_of(name)} {left_out[page_of(name)]}"
         elif page_of(name):
-            why = npm(ROOT / "web", web_deps())
+            why = npm(ROOT / "web", folder_of("web-deps"))
             if why:
                 left_out[name] = why
     if left_out and (REQUIRE or not everything):

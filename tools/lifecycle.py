@@ -22,7 +22,7 @@ from pathlib import Path
 
 from building import build, test
 from packing import package, sign
-from targets import BUILD, ROOT, TABLE, TARGETS, Failure, agrees, deps, file_of, folder_of, npm, output, run, web_deps
+from targets import ROOT, TABLE, TARGETS, Failure, agrees, deps, file_of, folder_of, npm, output, run
 
 
 def installed(source, folder):
@@ -37,7 +37,7 @@ def suite(name):
     """A preset of its own (CMakePresets.json), built and tested: libcxx, gcc11, asan, or fuzz."""
     deps([name])
     run("cmake", "--preset", name, cwd=ROOT)
-    run("cmake", "--build", BUILD / name)
+    run("cmake", "--build", folder_of(name))
     if name == "fuzz":
         return subprocess.run(["bash", ROOT / "fuzz/run.sh", os.environ.get("FUZZ_SECONDS", "60")]).returncode
     return subprocess.run(["ctest", "--preset", name], cwd=ROOT).returncode
@@ -55,14 +55,14 @@ def tidy():
     said = subprocess.run(["x86_64-w64-mingw32-g++-posix", "-x", "c++", "-E", "-v", "-"], input="",
                           capture_output=True, text=True).stderr
     headers = [f"--extra-arg=-isystem{line[1:]}" for line in said.splitlines() if re.fullmatch(r" /.*/c\+\+\S*", line)]
-    status = subprocess.run(["clang-tidy", "-p", folder_of("windows"), *flags, "--extra-arg=--target=x86_64-w64-mingw32",
-                             *headers, *[f for f in listed if f.startswith("src/") and "windows" in f]],
-                            cwd=ROOT).returncode
+    windows = [f for f in listed if f.startswith("src/") and "windows" in f]
+    status = subprocess.run(["clang-tidy", "-p", folder_of("windows"), *flags,
+                             "--extra-arg=--target=x86_64-w64-mingw32", *headers, *windows], cwd=ROOT).returncode
     status |= any(job.wait() for job in jobs)
-    eslint = installed(ROOT / "web", web_deps()) / "node_modules/.bin/eslint"
+    eslint = installed(ROOT / "web", folder_of("web-deps")) / "node_modules/.bin/eslint"
     return status | subprocess.run([eslint, "--max-warnings", "0", "web", "tests", "tools", "bench/web",
                                     "eslint.config.mjs"], cwd=ROOT,
-                                   env={**os.environ, "CUPSIZE_WEB_DEPS": str(web_deps())}).returncode
+                                   env={**os.environ, "CUPSIZE_WEB_DEPS": str(folder_of("web-deps"))}).returncode
 
 
 def bench():
@@ -82,15 +82,15 @@ def bench():
 
 def bench_web():
     """The page: each file's bytes, the time to the first prompt, and the Lighthouse scores."""
-    env = {**os.environ, "CUPSIZE_WEB_DEPS": str(web_deps()),
-           "CUPSIZE_BENCH_DEPS": str(installed(ROOT / "bench/web", BUILD / "bench-web-deps"))}
+    env = {**os.environ, "CUPSIZE_WEB_DEPS": str(folder_of("web-deps")),
+           "CUPSIZE_BENCH_DEPS": str(installed(ROOT / "bench/web", folder_of("bench-web-deps")))}
     return subprocess.run(["node", ROOT / "bench/web/bench.mjs", "--loads", os.environ.get("BENCH_WEB_LOADS", "9"),
                            file_of("web")], env=env).returncode
 
 
 def mutate_web():
     """StrykerJS over the page's modules (stryker.config.json), by the units, whose page runs build/web's."""
-    web = installed(ROOT / "web", web_deps())
+    web = installed(ROOT / "web", folder_of("web-deps"))
     env = {**os.environ, "CUPSIZE_WEB_DEPS": str(web), "CUPSIZE_WASM": str(folder_of("web") / "cupsize.wasm")}
     return subprocess.run([web / "node_modules/.bin/stryker", "run", "--concurrency", str(os.cpu_count())],
                           cwd=ROOT, env=env).returncode

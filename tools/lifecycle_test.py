@@ -104,7 +104,8 @@ class Record(unittest.TestCase):
         # of good; a test labelled good and dialogue proves it without needing the fixture.
         cases = [("needs good's fixture, and fails", 'add_test(NAME beside COMMAND false)\n'
                   'set_tests_properties(beside PROPERTIES FIXTURES_REQUIRED good LABELS other)\n'),
-                 ("a dialogue test without the fixture", 'set_tests_properties(good_runs PROPERTIES FIXTURES_REQUIRED "")\n')]
+                 ("a dialogue test without the fixture",
+                  'set_tests_properties(good_runs PROPERTIES FIXTURES_REQUIRED "")\n')]
         for case, more in cases:
             with self.subTest(case):
                 (self.work / "src/CMakeLists.txt").write_text(PROJECT + more)

@@ -63,7 +63,9 @@ def program(name, folder):
 
 
 def folder_of(name):
-    """The folder a target is built in: make build hands it to the host build (CUPSIZE_FOLDERS)."""
+    """The folder a target or a check is built in, or npm's packages are installed in (web-deps:
+    the page's). make build hands each target's to the host build (CUPSIZE_FOLDERS), and the page's
+    packages' to it and to the page (CUPSIZE_WEB_DEPS)."""
     return BUILD / name
 
 
@@ -142,12 +144,6 @@ def npm(source, folder):
         return f"npm could not install the packages of {lock}; is the npm registry in reach? ({folder}/npm-ci.log)"
     stamp.write_bytes(want)
     return None
-
-
-def web_deps():
-    """The folder of the page's npm packages, which make build hands to the builds and the tests as
-    CUPSIZE_WEB_DEPS."""
-    return BUILD / "web-deps"
 
 
 def agrees():
