@@ -23,27 +23,24 @@ import targets
 PROJECT = """cmake_minimum_required(VERSION 3.25)
 project(t NONE)
 enable_testing()
+# Each test of a target as the host build adds it, by its rule (cupsize_target_test), without the
+# table's targets.
+set(CUPSIZE_TARGET_TESTS OFF)
+include(@ROOT@/cmake/targets.cmake)
 foreach(target good i32 moved)
   add_test(NAME ${target}_built COMMAND true)
   set_tests_properties(${target}_built PROPERTIES FIXTURES_SETUP ${target} LABELS ${target})
-  add_test(NAME ${target}_imports COMMAND true)
-  set_tests_properties(${target}_imports PROPERTIES FIXTURES_REQUIRED ${target} LABELS ${target})
+  cupsize_target_test(${target} ${target}_imports COMMAND true)
 endforeach()
-# A test of a target carries its name as a label, and dialogue too where it runs the program's
-# dialogue, as cmake/targets.cmake's cupsize_target_test labels them.
-add_test(NAME good_runs COMMAND true)
-set_tests_properties(good_runs PROPERTIES FIXTURES_REQUIRED good LABELS "good;dialogue")
-add_test(NAME moved_runs COMMAND true)
-set_tests_properties(moved_runs PROPERTIES FIXTURES_REQUIRED moved LABELS "moved;dialogue")
-add_test(NAME good_console COMMAND sh -c "echo 'skipped: no console here'; exit 77")
-set_tests_properties(good_console PROPERTIES FIXTURES_REQUIRED good LABELS "good;dialogue" SKIP_RETURN_CODE 77)
-add_test(NAME i32_units COMMAND true)
-set_tests_properties(i32_units PROPERTIES LABELS i32)
-add_test(NAME i32_runs COMMAND sh -c "echo 'skipped: this machine runs no 32-bit x86 code'; exit 77")
-set_tests_properties(i32_runs PROPERTIES FIXTURES_REQUIRED i32 LABELS "i32;dialogue" SKIP_RETURN_CODE 77)
-add_test(NAME gone_tests COMMAND sh -c "echo 'skipped: lacks gone-g++'; exit 77")
-set_tests_properties(gone_tests PROPERTIES LABELS gone SKIP_RETURN_CODE 77)
-"""
+cupsize_target_test(good good_runs DIALOGUE COMMAND true)
+cupsize_target_test(moved moved_runs DIALOGUE COMMAND true)
+cupsize_target_test(good good_console DIALOGUE COMMAND sh -c "echo 'skipped: no console here'; exit 77"
+                    PROPERTIES SKIP_RETURN_CODE 77)
+cupsize_target_test(i32 i32_units COMMAND true)
+cupsize_target_test(i32 i32_runs DIALOGUE COMMAND sh -c "echo 'skipped: this machine runs no 32-bit x86 code'; exit 77"
+                    PROPERTIES SKIP_RETURN_CODE 77)
+cupsize_skip(gone_tests gone "lacks gone-g++")
+""".replace("@ROOT@", str(targets.ROOT))
 
 
 class Record(unittest.TestCase):
