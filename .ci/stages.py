@@ -15,7 +15,7 @@ os.chdir(ROOT)
 # errors.
 os.environ.update(CUPSIZE_REQUIRE="1", CUPSIZE_WARNINGS_AS_ERRORS="ON")
 sys.path.insert(0, "tools")
-DEB = "build/" + next(a for _, a, _ in __import__("lifecycle").artifacts() if a.endswith(".deb"))
+DEB = "build/" + next(a for _, a, _ in __import__("targets").artifacts() if a.endswith(".deb"))
 STAGES = [
     # Every test of every target, and the hash of each file whose tests passed.
     ("test", None, "make test"),

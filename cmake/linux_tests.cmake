@@ -4,7 +4,7 @@
 include_guard(GLOBAL)
 find_program(FILE_COMMAND file)
 
-function(cupsize_linux_tests name program)
+function(cupsize_linux_tests name program folder)
   set(run "")
   if(cupsize_${name}_runner)
     # qemu-user-static's runner, which the empty root can take in too.
@@ -35,7 +35,7 @@ function(cupsize_linux_tests name program)
     PROPERTIES SKIP_RETURN_CODE 77)
   if(units IN_LIST cupsize_${name}_tests)
     cupsize_target_test(${name} ${name}_units
-      COMMAND ${QEMU_STATIC_${name}} ${CMAKE_SOURCE_DIR}/build/${name}/unit_tests
+      COMMAND ${QEMU_STATIC_${name}} ${folder}/unit_tests
       PROPERTIES TIMEOUT 600)
   endif()
 endfunction()

@@ -1,19 +1,22 @@
-# The page's own modules under node; then the page in Chromium, Firefox ESR
-# and WebKitGTK (tests/engines.mjs): tests/web_test.mjs, and installed and
-# offline, tests/web_offline_test.mjs.
+# The page's own modules under node, and that web/build.mjs makes the files
+# the table lists (with the page's program, in the page's folder); then the
+# page in Chromium, Firefox ESR and WebKitGTK (tests/engines.mjs):
+# tests/web_test.mjs, and installed and offline, tests/web_offline_test.mjs.
 include_guard(GLOBAL)
 find_program(NODE node)
 find_program(FIREFOX NAMES firefox-esr firefox)
 find_program(WEBKIT_WEBDRIVER WebKitWebDriver)
 find_program(XVFB Xvfb)
 
-function(cupsize_web_tests name web_dir)
+function(cupsize_web_tests name web_dir folder)
   find_program(BROWSER_${name} ${cupsize_${name}_runner})
-  set(web_env "CUPSIZE_WEB_DEPS=${CMAKE_SOURCE_DIR}/build/web-deps;CHROMIUM=${BROWSER_${name}}")
+  set(web_env "CUPSIZE_WEB_DEPS=${CUPSIZE_WEB_DEPS};CHROMIUM=${BROWSER_${name}}")
   set(web_env "${web_env};FIREFOX=${FIREFOX};WEBKIT_WEBDRIVER=${WEBKIT_WEBDRIVER};XVFB=${XVFB}")
   set(web_env "${web_env};CUPSIZE_CASES=${CMAKE_BINARY_DIR}/cases.json")
   cupsize_target_test(${name} ${name}_units COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tests/web_units/all.mjs
     PROPERTIES ENVIRONMENT "${web_env}")
+  cupsize_target_test(${name} ${name}_build_lists COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tests/web_build_test.mjs
+    ${folder}/cupsize.wasm PROPERTIES ENVIRONMENT "${web_env}")
 
   # In parts side by side: in Chromium the table typed on a desktop, on a
   # phone, and the rest; in the engines slower to start, the desktop's table

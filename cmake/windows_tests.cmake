@@ -10,7 +10,7 @@ find_program(OBJDUMP objdump)
 
 set(wine_env "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "WINEDEBUG=-all")
 
-function(cupsize_windows_tests name exe)
+function(cupsize_windows_tests name exe folder)
   find_program(WINE_${name} ${cupsize_${name}_runner} PATHS /usr/lib/wine NO_DEFAULT_PATH)
 
   # One wineserver for all the tests: one that ends between two quick runs of
@@ -46,7 +46,7 @@ function(cupsize_windows_tests name exe)
   # A stack overrun and a fortified copy's end a program built alike.
   cupsize_target_test(${name} ${name}_overrun_ends_it
     COMMAND sh ${CMAKE_SOURCE_DIR}/tests/windows_overrun_test.sh ${WINE_${name}}
-            ${CMAKE_SOURCE_DIR}/build/${name}/windows_overrun.exe
+            ${folder}/windows_overrun.exe
     PROPERTIES FIXTURES_REQUIRED "${name};wine" TIMEOUT 300 ENVIRONMENT "${wine_env}")
 
   # Every dialogue test but the POSIX pseudo-terminal's, and of the resource

@@ -28,9 +28,11 @@ except ImportError:  # a Python of its own (pyenv's, say) does not look in Debia
 
 ROOT = Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tools"))
-import lifecycle  # noqa: E402
+import building  # noqa: E402
+import packing  # noqa: E402
+import targets  # noqa: E402
 
-BUILD = lifecycle.BUILD
+BUILD = targets.BUILD
 failures = []
 
 
@@ -42,15 +44,15 @@ def fail(why):
 def check_program(name, artifact, program, work):
     """The program for its machine, as file(1) names it; a Linux one static, and in an empty root
     where this machine runs it; a Windows one with its version resource."""
-    target = lifecycle.TARGETS[name]
-    kind = lifecycle.output("file", "-b", program)
+    target = targets.TARGETS[name]
+    kind = targets.output("file", "-b", program)
     if target["machine"] not in kind or artifact.endswith(".tar.gz") and "static" not in kind:
         fail(f"{artifact}: {program.name} is {kind.strip()}")
     if artifact.endswith(".tar.gz") and not target["runner"]:
         if subprocess.run(["sh", ROOT / "tests/empty_root_test.sh", program, BUILD / "host/pieces"]).returncode:
             fail(f"the program of {artifact} in an empty root")
     if artifact.endswith(".zip"):
-        if subprocess.run([sys.executable, ROOT / "tools/peversion.py", program, lifecycle.VERSION]).returncode:
+        if subprocess.run([sys.executable, ROOT / "tools/peversion.py", program, targets.VERSION]).returncode:
             fail(f"the version resource of {artifact}")
 
 
@@ -59,7 +61,7 @@ def installed_packages():
     on)]}, and who provides each virtual package, {name: {provider}}."""
     packages, providers = {}, {}
     fields = "${db:Status-Abbrev}\t${Package}\t${Architecture}\t${Version}\t${Provides}\t${Pre-Depends}\t${Depends}"
-    for line in lifecycle.output("dpkg-query", "-W", f"-f={fields}\n").splitlines():
+    for line in targets.output("dpkg-query", "-W", f"-f={fields}\n").splitlines():
         status, name, arch, version, provides, *needs = line.split("\t")
         if status.strip() == "ii":
             groups = PkgRelation.parse_relations(", ".join(n for n in needs if n)) if any(needs) else []
@@ -76,7 +78,7 @@ def check_buildinfo(sums):
     targets, the host and the packing name, and every package any of them depends on (as
     dpkg-genbuildinfo records them); a package from outside Debian's archive apart, not among them;
     each named tool's version; the environment packing sets."""
-    path = BUILD / f"cupsize_{lifecycle.VERSION}.buildinfo"
+    path = BUILD / f"cupsize_{targets.VERSION}.buildinfo"
     info = BuildInfo(path.read_text())
     deb = [name for name in sums if name.endswith(".deb")]
     for field in ("Format", "Source", "Architecture", "Version", "Checksums-Md5", "Checksums-Sha1", "Checksums-Sha256",
@@ -91,7 +93,7 @@ def check_buildinfo(sums):
         if listed != want:
             fail(f"{path.name}'s Checksums-{field.capitalize()} are not the artifacts': {listed} against {want}")
     for name in deb:
-        if lifecycle.output("dpkg-deb", "-f", BUILD / name, "Architecture").strip() not in info.get("Architecture", "").split():
+        if targets.output("dpkg-deb", "-f", BUILD / name, "Architecture").strip() not in info.get("Architecture", "").split():
             fail(f"{path.name}'s Architecture lacks that of {name}")
     env = info.get_environment()
     if env.get("SOURCE_DATE_EPOCH") != info.get("Source-Date-Epoch") or not env.get("TZ") or not env.get("LC_ALL"):
@@ -112,10 +114,10 @@ def check_buildinfo(sums):
                  "in Installed-Build-Depends too")
     have = set(listed) | {package for package, _ in outside}
     # Every package the host, each target packed and the packing name, that is installed.
-    targets = {"host", *(name for name, artifact, _ in lifecycle.artifacts() if artifact in sums)}
-    targets |= {lifecycle.TARGETS[n]["build"][1] for n in targets if lifecycle.TARGETS[n]["build"][0] == "page"}
-    named = {item.rpartition("=")[2].split(":")[0] for name in targets for item in lifecycle.TARGETS[name]["packages"]}
-    for package in sorted(named | set(lifecycle.PACKING)):
+    packed = {"host", *(name for name, artifact, _ in targets.artifacts() if artifact in sums)}
+    packed |= {targets.TARGETS[n]["build"][1] for n in packed if targets.TARGETS[n]["build"][0] == "page"}
+    named = {item.rpartition("=")[2].split(":")[0] for name in packed for item in targets.TARGETS[name]["packages"]}
+    for package in sorted(named | set(packing.PACKING)):
         if package in packages and package not in have:
             fail(f"{path.name}'s Installed-Build-Depends lacks {package}, which the build uses")
     for package, arches in listed.items():
@@ -130,7 +132,7 @@ def check_buildinfo(sums):
                  "gcc-mingw-w64-x86-64-posix", "clang", "lld", "llvm", "binaryen", "librsvg2-bin"):
         if not re.search(rf"^ {tool}(-[0-9]+)? \(= ", text, re.M):
             fail(f"{path.name} does not name {tool}'s version")
-    node = lifecycle.output("node", "--version").strip()
+    node = targets.output("node", "--version").strip()
     if not info.get("Node.js", "").startswith(node + " "):
         fail(f"{path.name} gives Node.js as {info.get('Node.js')}, where node --version says {node}")
 
@@ -180,7 +182,7 @@ def check_readme(artifact, files, read, readme):
     want = readme.encode() if readme is not None else b""
     for path in held:
         if read is None:  # an rpm's, uncompressed, by its SHA-256
-            same = lifecycle.rpm_files(BUILD / artifact)[path] == hashlib.sha256(want).hexdigest()
+            same = packing.rpm_files(BUILD / artifact)[path] == hashlib.sha256(want).hexdigest()
         else:
             data = read(path)
             gzipped = path.endswith(".gz")
@@ -191,8 +193,8 @@ def check_readme(artifact, files, read, readme):
 
 def settings():
     """The maintainer (the contact too) and the home page the packages were made with."""
-    return (lifecycle.setting(BUILD / "host", "CUPSIZE_MAINTAINER"),
-            lifecycle.setting(BUILD / "host", "CUPSIZE_HOMEPAGE"))
+    return (packing.setting(BUILD / "host", "CUPSIZE_MAINTAINER"),
+            packing.setting(BUILD / "host", "CUPSIZE_HOMEPAGE"))
 
 
 def check_copyright(artifact, text):
@@ -208,18 +210,18 @@ def check_copyright(artifact, text):
 def check_deb(artifact, read):
     """lintian --pedantic -I -E leaves no tag but those the package overrides, each with its reason
     above it; Maintainer and Homepage are the settings, and so is the changelog's trailer."""
-    said = lifecycle.output("lintian", "--pedantic", "-I", "-E", BUILD / artifact)
+    said = targets.output("lintian", "--pedantic", "-I", "-E", BUILD / artifact)
     said = "\n".join(line for line in said.splitlines() if not line.startswith("running with root"))
     if said:
         fail(f"lintian --pedantic -I -E on {artifact}:\n{said}")
-    names, _ = lifecycle.members(BUILD / artifact)
+    names, _ = packing.members(BUILD / artifact)
     for path in (n for n in names if n.startswith("usr/share/lintian/overrides/")):
         lines = read(path).decode().splitlines()
         for i, line in enumerate(lines):
             if line and not line.startswith("#") and not (i and lines[i - 1].startswith("#")):
                 fail(f"{artifact}: {path} overrides {line} without a reason above it")
     maintainer, homepage = settings()
-    fields = {field: lifecycle.output("dpkg-deb", "-f", BUILD / artifact, field).strip()
+    fields = {field: targets.output("dpkg-deb", "-f", BUILD / artifact, field).strip()
               for field in ("Maintainer", "Homepage")}
     if fields != {"Maintainer": maintainer, "Homepage": homepage}:
         fail(f"{artifact}: {fields}, where the maintainer is {maintainer} and the home page {homepage or 'none'}")
@@ -249,13 +251,13 @@ def check_rpm(artifact):
     settings, a capitalised Summary; rpmlint says nothing but RPMLINT_ALLOWED (and no-url-tag
     while the project has no home page)."""
     path = BUILD / artifact
-    if not re.search(r"^License *: MIT$", lifecycle.output("rpm", "-qpi", path), re.M):
+    if not re.search(r"^License *: MIT$", targets.output("rpm", "-qpi", path), re.M):
         fail(f"{artifact} has no license")
-    licenses = lifecycle.output("rpm", "-qpL", path).split()
+    licenses = targets.output("rpm", "-qpL", path).split()
     if licenses != ["/usr/share/licenses/cupsize/LICENSE"]:
         fail(f"{artifact}: rpm -qpL lists {licenses}, not /usr/share/licenses/cupsize/LICENSE")
     maintainer, homepage = settings()
-    tags = lifecycle.output("rpm", "-qp", "--qf", "%{PACKAGER}\n%{URL}\n%{SUMMARY}\n", path).split("\n")[:3]
+    tags = targets.output("rpm", "-qp", "--qf", "%{PACKAGER}\n%{URL}\n%{SUMMARY}\n", path).split("\n")[:3]
     if tags[:2] != [maintainer, homepage or "(none)"] or not tags[2][:1].isupper():
         fail(f"{artifact}: Packager, URL and Summary are {tags}, where the maintainer is {maintainer} "
              f"and the home page {homepage or 'none'}")
@@ -263,14 +265,14 @@ def check_rpm(artifact):
     debian = (BUILD / "host/man/changelog").read_text()
     want = [(f"{who} - {version}-1", [" ".join(i.split()) for i in re.split(r"^  \* ", body, flags=re.M)[1:]])
             for version, body, who in re.findall(r"^cupsize \(([^)]+)\).*?\n(.*?)^ -- (.*?)  ", debian, re.M | re.S)]
-    names = lifecycle.output("rpm", "-qp", "--qf", "[%{CHANGELOGNAME}\n]", path).splitlines()
-    texts = lifecycle.output("rpm", "-qp", "--qf", "[%{CHANGELOGTEXT}\n\n]", path).split("\n\n")[:-1]
+    names = targets.output("rpm", "-qp", "--qf", "[%{CHANGELOGNAME}\n]", path).splitlines()
+    texts = targets.output("rpm", "-qp", "--qf", "[%{CHANGELOGTEXT}\n\n]", path).split("\n\n")[:-1]
     got = [(name, [" ".join(i.split()) for i in re.split(r"^- ", text, flags=re.M)[1:]])
            for name, text in zip(names, texts)]
     if got != want:
         fail(f"{artifact}: its changelog is {got}, where doc/changelog.in's is {want}")
     allowed = RPMLINT_ALLOWED | (set() if homepage else {"W: no-url-tag"})
-    said = lifecycle.output("rpmlint", path)
+    said = targets.output("rpmlint", path)
     tags = re.findall(r"^\S+: ([EW]: .*?)(?: /\S*)?$", said, re.M)
     checked = re.search(r"^ 1 packages and 0 specfiles checked", said, re.M)
     if [tag for tag in tags if tag not in allowed] or not checked:
@@ -282,7 +284,7 @@ def main():
     sums = dict(reversed(line.split()) for line in (BUILD / "SHA256SUMS").read_text().splitlines())
     packed, changed = [], None
     readme, copyrights = shipped_readme(), {}
-    for name, artifact, folder in lifecycle.artifacts():
+    for name, artifact, folder in targets.artifacts():
         entry = record.get(name, {})
         if artifact not in sums:
             if "sha256" in entry:
@@ -291,25 +293,25 @@ def main():
                 print(f"the release lacks {artifact}: {name} is {entry.get('why', 'not tested')}")
             continue
         packed.append(artifact)
-        files, read = lifecycle.members(BUILD / artifact)
-        want = lifecycle.contents(name, folder, artifact)
+        files, read = packing.members(BUILD / artifact)
+        want = targets.contents(name, folder, artifact)
         if files != want:
             fail(f"{artifact} does not hold exactly its files: it lacks {sorted(set(want) - set(files))}, "
                  f"and has besides {sorted(set(files) - set(want))}")
         check_readme(artifact, files, read, readme)
         copyright = next((f for f in files if f.endswith("share/doc/cupsize/copyright")), None)
         if copyright:
-            copyrights[artifact] = lifecycle.rpm_files(BUILD / artifact)[copyright] if read is None else \
+            copyrights[artifact] = packing.rpm_files(BUILD / artifact)[copyright] if read is None else \
                 hashlib.sha256(read(copyright)).hexdigest()
             check_copyright(artifact, read(copyright).decode()) if read else None
         if artifact.endswith(".deb"):
             check_deb(artifact, read)
         elif artifact.endswith(".rpm"):
             check_rpm(artifact)
-        elif lifecycle.TARGETS[name]["holds"] != "page":
+        elif targets.TARGETS[name]["holds"] != "page":
             with tempfile.TemporaryDirectory() as work:
-                program = Path(work, lifecycle.TARGETS[name]["file"])
-                program.write_bytes(read(lifecycle.program(name, folder)))
+                program = Path(work, targets.TARGETS[name]["file"])
+                program.write_bytes(read(targets.program(name, folder)))
                 program.chmod(0o755)
                 check_program(name, artifact, program, work)
             changed = changed or (name if artifact.endswith(".tar.gz") else None)
@@ -318,10 +320,10 @@ def main():
     if changed:
         with tempfile.TemporaryDirectory() as work:
             path = Path(work, "changed")
-            path.write_bytes(lifecycle.file_of(changed).read_bytes() + b"x")
+            path.write_bytes(targets.file_of(changed).read_bytes() + b"x")
             try:
-                fail(f"make package would take a changed program: {lifecycle.check(record[changed], path, changed)}")
-            except lifecycle.Failure as refused:
+                fail(f"make package would take a changed program: {building.check(record[changed], path, changed)}")
+            except targets.Failure as refused:
                 print(f"a changed program is refused: {refused}")
 
     if len(set(copyrights.values())) > 1:

@@ -50,7 +50,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "tools"))
-import lifecycle  # noqa: E402
+import targets  # noqa: E402
 
 try:
     from debian.deb822 import BuildInfo
@@ -58,7 +58,7 @@ except ImportError:  # a Python of its own (pyenv's, say) does not look in Debia
     sys.path.append("/usr/lib/python3/dist-packages")
     from debian.deb822 import BuildInfo
 
-BUILD = lifecycle.BUILD
+BUILD = targets.BUILD
 
 
 def unmount(tmp):
@@ -77,7 +77,7 @@ def unlike(path):
             for g in info.relations["installed-build-depends"]]
     want += [tuple(line.split()[:2]) for line in info.get("Installed-Outside-Debian", "").splitlines() if line.strip()]
     have = {}
-    for line in lifecycle.output("dpkg-query", "-W", "-f=${db:Status-Abbrev} ${Package} ${Architecture} ${Version}\n"
+    for line in targets.output("dpkg-query", "-W", "-f=${db:Status-Abbrev} ${Package} ${Architecture} ${Version}\n"
                                  ).splitlines():
         status, name, arch, version = line.split()
         if status == "ii":
@@ -88,11 +88,11 @@ def unlike(path):
 
 
 def main():
-    buildinfo = f"cupsize_{lifecycle.VERSION}.buildinfo"
+    buildinfo = f"cupsize_{targets.VERSION}.buildinfo"
     if not (BUILD / "SHA256SUMS").exists() or not (BUILD / buildinfo).exists():
         print(f"reproducible: no build/SHA256SUMS or build/{buildinfo} (make test, then make package)")
         return 1
-    lacking = lifecycle.lacks("package")
+    lacking = targets.lacks("package")
     if lacking:
         print(f"reproducible: this machine lacks {' '.join(lacking)} (make package installs it)")
         return 1

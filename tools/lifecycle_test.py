@@ -13,7 +13,9 @@ from contextlib import redirect_stdout
 from pathlib import Path
 from unittest import mock
 
-import lifecycle
+import building
+import packing
+import targets
 
 # good: its program passed a dialogue test (and skipped another); i32: built, its file read and
 # its sources' units passed, but its program not run; gone: not built, for want of its tools;
@@ -21,27 +23,24 @@ import lifecycle
 PROJECT = """cmake_minimum_required(VERSION 3.25)
 project(t NONE)
 enable_testing()
+# Each test of a target as the host build adds it, by its rule (cupsize_target_test), without the
+# table's targets.
+set(CUPSIZE_TARGET_TESTS OFF)
+include(@ROOT@/cmake/targets.cmake)
 foreach(target good i32 moved)
   add_test(NAME ${target}_built COMMAND true)
   set_tests_properties(${target}_built PROPERTIES FIXTURES_SETUP ${target} LABELS ${target})
-  add_test(NAME ${target}_imports COMMAND true)
-  set_tests_properties(${target}_imports PROPERTIES FIXTURES_REQUIRED ${target} LABELS ${target})
+  cupsize_target_test(${target} ${target}_imports COMMAND true)
 endforeach()
-# A test of a target carries its name as a label, or needs its fixture alone (as GoogleTest's
-# entries do, which take one label).
-add_test(NAME good_runs COMMAND true)
-set_tests_properties(good_runs PROPERTIES FIXTURES_REQUIRED good LABELS dialogue)
-add_test(NAME moved_runs COMMAND true)
-set_tests_properties(moved_runs PROPERTIES FIXTURES_REQUIRED moved LABELS "moved;dialogue")
-add_test(NAME good_console COMMAND sh -c "echo 'skipped: no console here'; exit 77")
-set_tests_properties(good_console PROPERTIES FIXTURES_REQUIRED good LABELS "good;dialogue" SKIP_RETURN_CODE 77)
-add_test(NAME i32_units COMMAND true)
-set_tests_properties(i32_units PROPERTIES LABELS i32)
-add_test(NAME i32_runs COMMAND sh -c "echo 'skipped: this machine runs no 32-bit x86 code'; exit 77")
-set_tests_properties(i32_runs PROPERTIES FIXTURES_REQUIRED i32 LABELS "i32;dialogue" SKIP_RETURN_CODE 77)
-add_test(NAME gone_tests COMMAND sh -c "echo 'skipped: lacks gone-g++'; exit 77")
-set_tests_properties(gone_tests PROPERTIES LABELS gone SKIP_RETURN_CODE 77)
-"""
+cupsize_target_test(good good_runs DIALOGUE COMMAND true)
+cupsize_target_test(moved moved_runs DIALOGUE COMMAND true)
+cupsize_target_test(good good_console DIALOGUE COMMAND sh -c "echo 'skipped: no console here'; exit 77"
+                    PROPERTIES SKIP_RETURN_CODE 77)
+cupsize_target_test(i32 i32_units COMMAND true)
+cupsize_target_test(i32 i32_runs DIALOGUE COMMAND sh -c "echo 'skipped: this machine runs no 32-bit x86 code'; exit 77"
+                    PROPERTIES SKIP_RETURN_CODE 77)
+cupsize_skip(gone_tests gone "lacks gone-g++")
+""".replace("@ROOT@", str(targets.ROOT))
 
 
 class Record(unittest.TestCase):
@@ -59,13 +58,13 @@ class Record(unittest.TestCase):
             self.files[name].write_text(name)
 
     def run_ctest(self, command):
-        """lifecycle.tested with ctest as the shell command; what it printed, and the record."""
+        """building.tested with ctest as the shell command; what it printed, and the record."""
         with redirect_stdout(io.StringIO()) as out:
-            status = lifecycle.tested(self.build, self.files, ["sh", "-c", command])
+            status = building.tested(self.build, self.files, ["sh", "-c", command])
         return status, out.getvalue().splitlines(), json.loads((self.build / "record.json").read_text())
 
     def test_records_only_a_target_whose_file_passed_a_dialogue_test(self):
-        before = {name: lifecycle.digest(self.files[name]) for name in ("good", "i32", "moved")}
+        before = {name: building.digest(self.files[name]) for name in ("good", "i32", "moved")}
         status, lines, entries = self.run_ctest(f"{self.ctest}; echo changed > {self.files['moved']}")
         rows = {line.split()[0]: line for line in lines[1:-1]}
         self.assertEqual(status, 0)
@@ -97,6 +96,21 @@ class Record(unittest.TestCase):
                 self.assertEqual(lines[-1], "0 of 4 targets tested; not tested: good, i32, gone, moved")
                 self.assertEqual(entries, {name: {"why": none} for name in self.files})
 
+    def test_a_test_is_a_targets_by_its_labels_alone(self):
+        # A fixture only says that the file is built: a test that needs good's and fails is no test
+        # of good; a test labelled good and dialogue proves it without needing the fixture.
+        cases = [("needs good's fixture, and fails", 'add_test(NAME beside COMMAND false)\n'
+                  'set_tests_properties(beside PROPERTIES FIXTURES_REQUIRED good LABELS other)\n'),
+                 ("a dialogue test without the fixture",
+                  'set_tests_properties(good_runs PROPERTIES FIXTURES_REQUIRED "")\n')]
+        for case, more in cases:
+            with self.subTest(case):
+                (self.work / "src/CMakeLists.txt").write_text(PROJECT + more)
+                subprocess.run(["cmake", self.build], check=True, capture_output=True)
+                entries = self.run_ctest(self.ctest)[2]
+                self.assertEqual(entries["good"], {"sha256": building.digest(self.files["good"]),
+                                                   "file": str(self.files["good"])})
+
     def test_a_test_without_an_outcome_in_the_report_leaves_its_target_untested(self):
         entries = self.run_ctest(f"{self.ctest} -E good_console")[2]
         self.assertEqual(entries["good"], {"why": "not tested: no outcome in this run's report for good_console"})
@@ -107,7 +121,7 @@ class Sign(unittest.TestCase):
 
     def setUp(self):
         if not shutil.which("gpg"):
-            if lifecycle.REQUIRE:
+            if targets.REQUIRE:
                 self.fail("gpg not found (Debian package gnupg), and CUPSIZE_REQUIRE is set")
             self.skipTest("gpg not found (Debian package gnupg)")
         home = tempfile.TemporaryDirectory()  # short, for gpg-agent's socket
@@ -130,13 +144,13 @@ class Sign(unittest.TestCase):
         self.names = ["cupsize_1_a.tar.gz", "cupsize_1_b.zip"]
         for name in self.names:
             (self.out / name).write_text(name)
-        lifecycle.write_sums(self.out, self.names)
+        packing.write_sums(self.out, self.names)
 
     def sign(self, key=None):
         with mock.patch.dict(os.environ, CUPSIZE_SIGNING_KEY=key or ""), redirect_stdout(io.StringIO()):
             if not key:
                 del os.environ["CUPSIZE_SIGNING_KEY"]
-            lifecycle.sign(self.out)
+            packing.sign(self.out)
 
     def test_a_user_checks_sha256sums_by_its_signature_and_a_download_by_sha256sums(self):
         for key, signer in [(None, self.keys[0]), (self.keys[1], self.keys[1])]:
@@ -157,7 +171,7 @@ class Sign(unittest.TestCase):
 
     def test_nothing_is_signed_that_is_not_as_sha256sums_lists_it(self):
         (self.out / self.names[1]).write_text("changed")
-        with self.assertRaises(lifecycle.Failure) as failure:
+        with self.assertRaises(targets.Failure) as failure:
             self.sign()
         self.assertIn(f"{self.names[1]} not as {self.out}/SHA256SUMS lists", str(failure.exception))
         self.assertFalse((self.out / "SHA256SUMS.asc").exists())
@@ -173,7 +187,7 @@ class Sign(unittest.TestCase):
 
     def test_a_new_sha256sums_takes_the_old_signature_away(self):
         self.sign()
-        lifecycle.write_sums(self.out, self.names[:1])
+        packing.write_sums(self.out, self.names[:1])
         self.assertFalse((self.out / "SHA256SUMS.asc").exists())
 
 
@@ -185,8 +199,8 @@ class LeaveOut(unittest.TestCase):
              "page": {"build": ["page", "ready"], "packages": []}}
 
     def test_a_target_that_cannot_be_built_is_left_out_with_why(self):
-        with tempfile.TemporaryDirectory() as work, mock.patch.object(lifecycle, "TARGETS", self.TABLE), \
-                mock.patch.object(lifecycle, "BUILD", Path(work)), mock.patch.dict(os.environ, PATH=work):
+        with tempfile.TemporaryDirectory() as work, mock.patch.object(targets, "TARGETS", self.TABLE), \
+                mock.patch.object(targets, "BUILD", Path(work)), mock.patch.dict(os.environ, PATH=work):
             cases = [
                 (list(self.TABLE), True, False, {"far": "lacks cupsize-no-such-package",
                                                  "far-page": "its program is not built: far lacks cupsize-no-such-package",
@@ -196,13 +210,28 @@ class LeaveOut(unittest.TestCase):
                 (["host", "page"], True, True, "page npm not found (Debian package npm) (CUPSIZE_REQUIRE is set)"),
             ]
             for names, everything, require, want in cases:
-                with self.subTest(names=names, require=require), mock.patch.object(lifecycle, "REQUIRE", require):
+                with self.subTest(names=names, require=require), mock.patch.object(building, "REQUIRE", require):
                     if isinstance(want, dict):
-                        self.assertEqual(lifecycle.leave_out(names, everything), want)
+                        self.assertEqual(building.leave_out(names, everything), want)
                     else:
-                        with self.assertRaises(lifecycle.Failure) as failure:
-                            lifecycle.leave_out(names, everything)
+                        with self.assertRaises(targets.Failure) as failure:
+                            building.leave_out(names, everything)
                         self.assertEqual(str(failure.exception), want)
+
+
+class Folders(unittest.TestCase):
+    def test_the_host_build_finds_each_target_in_the_folder_make_build_hands_over(self):
+        # The host build, configured as make build configures it, with every folder elsewhere.
+        with tempfile.TemporaryDirectory() as work, mock.patch.object(targets, "BUILD", Path(work)):
+            subprocess.run(["cmake", *building.configure("host", {})], cwd=targets.ROOT, check=True,
+                           capture_output=True)
+            tests = json.loads(targets.output("ctest", "--test-dir", Path(work, "host"), "--show-only=json-v1"))
+        said = {test["name"]: json.dumps(test) for test in tests["tests"]}
+        for name, target in targets.TARGETS.items():
+            self.assertIn(f"{work}/{name}/{target['file']}", said[f"{name}_built"])
+        for folder in ("i686/unit_tests", "windows/windows_overrun.exe", "web-deps"):
+            self.assertTrue(any(f"{work}/{folder}" in test for test in said.values()), folder)
+        self.assertEqual([name for name, test in said.items() if f"{targets.ROOT}/build/" in test], [])
 
 
 class Maintainer(unittest.TestCase):
@@ -217,13 +246,13 @@ class Maintainer(unittest.TestCase):
                  ({"host": "Ann <ann@example.org.cn>"}, "")]
         for builds, want in cases:
             with self.subTest(builds=builds), tempfile.TemporaryDirectory() as work, \
-                    mock.patch.object(lifecycle, "BUILD", Path(work)):
+                    mock.patch.object(targets, "BUILD", Path(work)):
                 for name, value in builds.items():
                     (Path(work) / name).mkdir()
                     if value is not None:
                         (Path(work) / name / "CMakeCache.txt").write_text(
                             f"CMAKE_BUILD_TYPE:STRING=Release\nCUPSIZE_MAINTAINER:STRING={value}\n")
-                self.assertEqual(lifecycle.placeholder(builds), want)
+                self.assertEqual(packing.placeholder(builds), want)
 
 
 if __name__ == "__main__":

@@ -17,7 +17,7 @@ import pathlib
 import re
 import sys
 
-from lifecycle import REQUIRE
+from targets import REQUIRE
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 TABLE = ROOT / "src" / "console" / "text" / "ucd_tables.h"

@@ -2,12 +2,13 @@
 // that opens from file:// too: index.html with the styles and its content
 // policy inline; app.js, the page's code with the program inside it; term.js,
 // the terminal (xterm.js); the manifest, the icons and sw.js, for installing
-// and offline use; and beside each text file its .gz and .br.
+// and offline use; and beside each text file its .gz and .br. The files are
+// the table's (targets.json, holds, page), no more and no less.
 //   node build.mjs PROGRAM.wasm OUT_DIR VERSION
 // cmake/page.cmake calls it, with the npm packages in CUPSIZE_WEB_DEPS.
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { copyFileSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -149,11 +150,16 @@ const worker = await esbuild.build({
 });
 write('sw.js', worker.outputFiles[0].contents);
 
-// Precompressed copies, where they are smaller.
-for (const f of ['index.html', 'app.js', 'term.js', 'sw.js', 'icon.svg', 'manifest.webmanifest']) {
-  const body = readFileSync(join(out, f));
-  const gz = Buffer.from(await zopfli.gzipAsync(body, { numiterations: 5 }));
-  const br = brotliCompressSync(body, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } });
-  if (gz.length < body.length) write(`${f}.gz`, gz);
-  if (br.length < body.length) write(`${f}.br`, br);
+// The precompressed copies the table lists, each even where it is no smaller:
+// the table, not the size, says what the page holds. Then the page is to hold
+// no file more and none less than the table lists.
+const listed = JSON.parse(readFileSync(join(here, '../targets.json'), 'utf8')).holds.page;
+for (const f of listed.filter((name) => /\.(gz|br)$/.test(name) && existsSync(join(out, name.slice(0, -3))))) {
+  const body = readFileSync(join(out, f.slice(0, -3)));
+  write(f, f.endsWith('.gz') ? Buffer.from(await zopfli.gzipAsync(body, { numiterations: 5 }))
+    : brotliCompressSync(body, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }));
 }
+const made = readdirSync(out);
+const wrong = [...made.filter((f) => !listed.includes(f)).map((f) => `${f} is not listed`),
+  ...listed.filter((f) => !made.includes(f)).map((f) => `${f} is missing`)];
+if (wrong.length > 0) fail(`${out} is not as targets.json lists it (holds, page): ${wrong.join(', ')}`);
