@@ -7,11 +7,14 @@
 // resize and a turn; Chinese characters two cells wide in the terminal where
 // the machine has a font that draws them so; input-method text, paste,
 // Backspace (after a Tab and over a wide character that wrapped too), Ctrl+D
-// and Ctrl+C; the live region, the accessibility tree and axe-core; the
-// status line, its words at the end, and the restart button; the view's
-// scroll bar dark; the bounded test hook; no request beyond the page's own
-// server, and the page opened from file://; a page that cannot start, which
-// says why; the page's content policy, without a violation in a pass. Takes
+// and Ctrl+C, and Ctrl+C that copies what is selected in the terminal;
+// answers pasted ahead, each shown after its prompt; a long paste, 20 000
+// characters and a megabyte; the live region, watched while answers are
+// typed, the accessibility tree and axe-core; the status line, its words at
+// the end, and the restart button; the view's scroll bar dark; the bounded
+// test hook; no request beyond the page's own server, and the page opened
+// from file://; a page that cannot start, which says why; the page's content
+// policy, without a violation in a pass. Takes
 // the screenshots for the README: a desktop, and a phone upright with the
 // result (SCREENSHOT with -phone before .png). The browser is Chromium,
 // Firefox or WebKitGTK, as CUPSIZE_WEB_ENGINE says (tests/engines.mjs); a
