@@ -54,8 +54,9 @@ export function spoken(into, screen) {
     }
     screen.lines.slice(done).forEach(line);
     done = screen.lines.length;
-    // What the program wrote of the line it waits at, up to what is typed.
-    if (screen.asked && screen.from > said) {
+    // What the program wrote of the line it waits at, up to what is typed,
+    // and not said yet.
+    if (screen.asked) {
       say(readable(screen.line.slice(said, screen.from)));
       said = screen.from;
     }
