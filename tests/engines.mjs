@@ -280,6 +280,14 @@ class WebKitPage {
       // inserted where the focus is, as puppeteer does over WebDriver BiDi.
       sendCharacter: (text) => this.evaluate((t) => document.execCommand('insertText', false, t), text),
     };
+    // The mouse, at a point of the page's viewport: the frame's is the
+    // window's, at its top left.
+    const { Button, Origin } = browser.webdriver;
+    this.mouse = {
+      move: (x, y) => act((a) => a.move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT })),
+      down: () => act((a) => a.press(Button.LEFT)),
+      up: () => act((a) => a.release(Button.LEFT)),
+    };
   }
 
   browserContext() {

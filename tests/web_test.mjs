@@ -7,11 +7,14 @@
 // resize and a turn; Chinese characters two cells wide in the terminal where
 // the machine has a font that draws them so; input-method text, paste,
 // Backspace (after a Tab and over a wide character that wrapped too), Ctrl+D
-// and Ctrl+C; the live region, the accessibility tree and axe-core; the
-// status line, its words at the end, and the restart button; the view's
-// scroll bar dark; the bounded test hook; no request beyond the page's own
-// server, and the page opened from file://; a page that cannot start, which
-// says why; the page's content policy, without a violation in a pass. Takes
+// and Ctrl+C, and Ctrl+C that copies what is selected in the terminal;
+// answers pasted ahead, each shown after its prompt; a long paste, 20 000
+// characters and a megabyte; the live region, watched while answers are
+// typed, the accessibility tree and axe-core; the status line, its words at
+// the end, and the restart button; the view's scroll bar dark; the bounded
+// test hook; no request beyond the page's own server, and the page opened
+// from file://; a page that cannot start, which says why; the page's content
+// policy, without a violation in a pass. Takes
 // the screenshots for the README: a desktop, and a phone upright with the
 // result (SCREENSHOT with -phone before .png). The browser is Chromium,
 // Firefox or WebKitGTK, as CUPSIZE_WEB_ENGINE says (tests/engines.mjs); a
@@ -53,6 +56,7 @@ const prompts = goldenLines('prompts.txt');
 const banner = goldenLines('banner.txt');
 const squares = banner[0];
 const [heading, international] = goldenLines('result.txt');
+const [refusal] = goldenLines('refusals.txt');
 const sheet = goldenLines('sheet.txt');
 // The worked example's result lines, for the answers 85 and 75.
 const [workedInternational, workedInch] = [piece('worked_international'), piece('worked_inch')];
@@ -317,17 +321,30 @@ for (const way of [desktop, phone]) {
   });
 }
 
-// Pastes text into the element that selector finds, as the clipboard would.
-// Gecko gives a paste event made by a script a clipboard of its own, empty:
-// there the event holds the text given.
-function paste(page, selector, text) {
-  return page.evaluate((selector, text) => {
+// Pastes text (times over) into the element that selector finds, as the
+// clipboard would. Gecko gives a paste event made by a script a clipboard of
+// its own, empty: there the event holds the text given.
+function paste(page, selector, text, times = 1) {
+  return page.evaluate((selector, text, times) => {
+    text = text.repeat(times);
     const data = new DataTransfer();
     data.setData('text/plain', text);
     const e = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
     if (e.clipboardData?.getData('text/plain') !== text) Object.defineProperty(e, 'clipboardData', { value: data });
     document.querySelector(selector).dispatchEvent(e);
-  }, selector, text);
+  }, selector, text, times);
+}
+
+// A paste of text, times over, without a line end, where the keys go: into
+// the field as the browser inserts a paste, in one piece (a paste event that
+// a script makes inserts nothing); into the terminal as above.
+function pasteText(page, text, times = 1) {
+  return page.evaluate(async (text, times) => {
+    if (document.body.dataset.typing !== 'field') return false;
+    document.getElementById('field').focus();
+    document.execCommand('insertText', false, text.repeat(times));
+    return true;
+  }, text, times).then((done) => done || paste(page, '.xterm-helper-textarea', text, times));
 }
 
 // Backspace takes back characters, narrow, wide and a Tab's cells; a paste is
@@ -494,9 +511,8 @@ test('Backspace, paste, y and n in the field', async () => {
   await waitFor(page, 6);
   r = await rows(page);
   assert.equal(r[0], squares, 'the y button clears the screen');
-  // Both lines are echoed at once, before the second prompt, as a terminal
-  // echoes what is typed ahead.
-  assert.ok(r.includes(prompts[0] + '90.5') && r.includes('70.5') && r.includes(`${international}70.5E`),
+  // Each line shows after the prompt that reads it.
+  assert.ok(r.includes(prompts[0] + '90.5') && r.includes(prompts[1] + '70.5') && r.includes(`${international}70.5E`),
     `a pasted pair of answers\n${r.join('\n')}`);
   // Bare CRs, as an old Mac's clipboard holds them, end lines too.
   await page.tap('[data-line=y]');
@@ -514,6 +530,165 @@ test('Backspace, paste, y and n in the field', async () => {
   assert.ok(await page.$eval('#answer', (f) => f.hidden), 'no field once the program has ended');
   await close(page);
 });
+
+// What is pasted ahead of the prompts shows after the prompt that reads it,
+// as the program reads it: in the terminal, two answers in one paste; in the
+// field, an answer, y and the next two answers, which the cleared screen
+// shows after their prompts; and what follows the last line end, after the
+// prompt that waits for it.
+test('answers pasted ahead show after their prompts', async () => {
+  const page = await open();
+  await paste(page, '.xterm-helper-textarea', '85\n75\n');
+  await waitFor(page, 3);
+  let r = await rows(page);
+  assert.ok(r.includes(prompts[0] + '85') && r.includes(prompts[1] + '75') && !r.includes('75') && r.includes(workedInternational),
+    `in the terminal, each answer after its prompt\n${r.join('\n')}`);
+  await close(page);
+  const small = await open(phone);
+  await answer(small, '85');
+  await paste(small, '#field', '75\ny\n90\n70\n');
+  await waitFor(small, 6);
+  r = await rows(small);
+  assert.ok(r[0] === squares && r.includes(prompts[0] + '90') && r.includes(prompts[1] + '70') && r.includes(`${international}70.0E`),
+    `in the field, the next pass's answers after their prompts\n${r.join('\n')}`);
+  await paste(small, '#field', 'y\n85\n7');
+  await waitFor(small, 8);
+  assert.equal((await rows(small)).at(-1), `${prompts[1]}7`, 'what follows the last line end, after the prompt');
+  assert.equal(await small.$eval('#field', (f) => f.value), '7', 'and in the field');
+  await close(small);
+});
+
+// Text selected in the terminal, as a person drags the mouse over it: Ctrl+C
+// copies it, as in the terminals of Windows and of editors, and the program
+// runs on; the selection goes, and Ctrl+C with none interrupts. What the
+// clipboard gets is what the copy event carries.
+test('Ctrl+C copies what is selected in the terminal', async () => {
+  const page = await open();
+  await answer(page, '85', '75');
+  await page.evaluate(() => {
+    window.copied = [];
+    document.addEventListener('copy', (e) => window.copied.push(e.clipboardData.getData('text/plain')));
+  });
+  await shows(page, workedInternational);
+  const at = await page.evaluate((text) => {
+    const row = [...document.querySelectorAll('.xterm-rows > div')].find((d) => d.textContent.startsWith(text));
+    const r = row.getBoundingClientRect();
+    const cell = document.querySelector('.xterm-screen').getBoundingClientRect().width / window.cupsize.cols();
+    return { x: r.left + 1, y: r.top + r.height / 2, to: r.left + cell * (2 * text.length + 2) };
+  }, workedInternational);
+  await page.mouse.move(at.x, at.y);
+  await page.mouse.down();
+  await page.mouse.move(at.to, at.y, { steps: 4 });
+  await page.mouse.up();
+  const selected = () => page.evaluate(() => document.querySelector('.xterm-selection')?.childElementCount ?? 0);
+  assert.ok((await selected()) > 0, 'the row selected');
+  await ctrl(page, 'c');
+  await page.waitForFunction(() => window.copied.length > 0 || document.getElementById('status').dataset.exit !== undefined);
+  assert.equal(await said(page), '程序运行中', 'no interrupt');
+  assert.deepEqual(await page.evaluate(() => window.copied), [workedInternational], 'what is copied');
+  await page.waitForFunction(() => !document.querySelector('.xterm-selection')?.childElementCount);
+  assert.equal(await ended(page), undefined, 'the program runs on');
+  assert.ok(!(await rows(page)).some((l) => l.includes('^C')), 'no ^C on the screen');
+  await ctrl(page, 'c');
+  assert.equal(await finish(page), 130, 'Ctrl+C without a selection interrupts');
+  assert.ok((await rows(page)).includes(`${prompts[2]}^C`), 'at the prompt');
+  assert.match(await page.$eval('header p', (p) => p.textContent), /选中文字时 Ctrl\+C 复制，否则中断程序。/, 'as the hint says');
+  await close(page);
+});
+
+// A paste of one long line, into the terminal and into the field: the live
+// region says nothing of it as it comes, and the view changes once for it,
+// not once a character; the screen shows it whole after the prompt, and once
+// it is entered the program answers. 20 000 characters, then a megabyte.
+// (How soon, make bench-web measures.)
+for (const way of [desktop, phone]) {
+  test(`a long paste on a ${way.name}`, async () => {
+    const page = await open(way);
+    await page.evaluate(() => {
+      window.changes = {};
+      for (const id of ['log', 'view']) {
+        window.changes[id] = 0;
+        new MutationObserver((records) => (window.changes[id] += records.length))
+          .observe(document.getElementById(id), { childList: true, characterData: true, subtree: true });
+      }
+    });
+    for (const n of [20000, 1 << 20]) {
+      await waitFor(page, 1);
+      await page.evaluate(() => window.cupsize.shown());
+      const asked = count(await output(page));
+      await page.evaluate(() => Object.keys(window.changes).forEach((id) => (window.changes[id] = 0)));
+      await pasteText(page, '8', n);
+      await page.evaluate(() => window.cupsize.shown());
+      const { log, view } = await page.evaluate(() => window.changes);
+      assert.equal(log, 0, `${n}: the live region, as the paste comes`);
+      if (way === phone) assert.ok(view <= 2, `${n}: the view changes once for it, not ${view} times`);
+      // The paste whole after the prompt: in the view, its line; in the
+      // terminal, the rows at the bottom, full of it, and the last as long
+      // as the prompt and the paste leave it.
+      const r = await rows(page);
+      if (way === phone) {
+        // WebKit's field holds at most 524 288 characters of it.
+        const held = await page.$eval('#field', (f) => f.value.length);
+        assert.ok(held === n || (engine.id === 'webkit' && held === 524288), `${n}: the field holds ${held}`);
+        const line = r.at(-1);
+        assert.deepEqual([line.length, line.startsWith(prompts[0]), /^8*$/.test(line.slice(prompts[0].length))],
+          [prompts[0].length + held, true, true], `${n}: the paste whole after the prompt`);
+      } else {
+        const c = await cols(page);
+        const last = (2 * prompts[0].length - 1 + n) % c || c;  // the prompt's characters are wide but its colon
+        assert.deepEqual(r.slice(-3), ['8'.repeat(c), '8'.repeat(c), '8'.repeat(last)], `${n}: the paste after the prompt`);
+      }
+      await page.keyboard.press('Enter');
+      await waitFor(page, asked + 1);
+      const input = await page.evaluate(() => window.cupsize.input);
+      assert.ok(input.endsWith(`${'8'.repeat(1000)}\n`), `${n}: the program read it`);
+      assert.equal(await ended(page), undefined, `${n}: and asks on`);
+      await answer(page, '75');
+      assert.ok((await output(page)).includes(refusal), `${n}: the answer`);
+      await answer(page, 'y');
+    }
+    await close(page);
+  });
+}
+
+// The live region as a screen reader hears it, watched while answers are
+// typed and entered: nothing key by key; an answer once it is entered, a text
+// joined to its prompt; the next lines after it; each line once, nothing of
+// it said again, changed or taken back.
+for (const way of [desktop, phone]) {
+  test(`the live region as answers are typed on a ${way.name}`, async () => {
+    const page = await open(way);
+    await page.evaluate(() => {
+      window.heard = [];
+      new MutationObserver((records) => {
+        for (const r of records) {
+          if (r.type === 'characterData') window.heard.push(`changed to ${r.target.data}`);
+          for (const n of r.removedNodes) window.heard.push(`taken back: ${n.textContent}`);
+          for (const n of r.addedNodes) window.heard.push(n.textContent);
+        }
+      }).observe(document.getElementById('log'), { childList: true, characterData: true, subtree: true });
+    });
+    const heard = async () => {
+      await page.evaluate(() => window.cupsize.shown());
+      return page.evaluate(() => window.heard.splice(0));
+    };
+    await type(page, '856');
+    await page.keyboard.press('Backspace');
+    await shows(page, `${prompts[0]}85`);
+    assert.deepEqual(await heard(), [], 'nothing while the answer is typed');
+    await page.keyboard.press('Enter');
+    await waitFor(page, 2);
+    assert.deepEqual(await heard(), ['85', prompts[1]], 'the answer once entered, then the next prompt');
+    assert.deepEqual(await page.$eval('[role=log] p:nth-last-of-type(2)', (p) => [...p.childNodes].map((n) => n.textContent)),
+      [prompts[0], '85'], 'the answer joined to its prompt');
+    await answer(page, '75');
+    const said = await heard();
+    assert.equal(said[0], '75', 'the second answer');
+    assert.ok(said.includes(workedInternational) && said.filter((t) => t === prompts[2]).length === 1, `the result, and the question once\n${said.join('\n')}`);
+    assert.deepEqual(said.filter((t) => /^(changed to|taken back)/.test(t)), [], 'nothing changed or taken back');
+    await close(page);
+  });
+}
 
 // Ctrl+C at a prompt: the interrupt's status, as a shell gives it.
 for (const way of [desktop, phone]) {

@@ -8,6 +8,12 @@
 //   of cold loads (a fresh profile each), at normal CPU speed and at 4x CPU
 //   throttling over the local network, and at 4x over a slow 4G one, on a
 //   desktop and then on a phone held upright;
+// - a paste and its answer: 20 000 characters and a megabyte, pasted as one
+//   line into the terminal on a desktop and into the field on a phone held
+//   upright, then entered: the time until the screen shows them, until the
+//   program has answered, and the longest task between (the tab frozen that
+//   long); held to 250 ms, 250 ms and 250 ms for 20 000 characters, and for
+//   the megabyte to a longest task of 1 s and an answer within 5 s;
 // - the Lighthouse scores, mobile profile (its simulated slow 4G and 4x
 //   slower CPU), the median of five runs, with the total blocking time and
 //   the legible font sizes audit beside them; held to performance 95, the
@@ -43,7 +49,7 @@ const from = (dir) => createRequire(join(resolve(dir), 'package.json'));
 const puppeteer = await import(pathToFileURL(from(process.env.CUPSIZE_WEB_DEPS ?? join(repo, 'web')).resolve('puppeteer-core')).href);
 const benchDeps = from(process.env.CUPSIZE_BENCH_DEPS ?? join(repo, 'bench/web'));
 const load = async (name) => import(pathToFileURL(benchDeps.resolve(name)).href);
-const firstPrompt = readFileSync(join(repo, 'tests/golden/prompts.txt'), 'utf8').split('\n')[0];
+const [firstPrompt, secondPrompt] = readFileSync(join(repo, 'tests/golden/prompts.txt'), 'utf8').split('\n');
 let missed = 0;
 const held = (ok) => {
   if (!ok) missed++;
@@ -161,6 +167,87 @@ for (const page of pages) {
     for (const [k, page] of pages.entries()) {
       const t = times[k];
       console.log(`  ${page}: median ${median(t).toFixed(0)} ms of ${loads} cold loads (${t.map((x) => x.toFixed(0)).join(' ')})`);
+    }
+  }
+  await Promise.all(hosts.map((h) => h.close()));
+}
+// A paste of n characters, one line, then Enter, in a fresh profile on the
+// viewport given: into the field where it takes the keys, as the browser
+// inserts a paste (one input event of all of it), else into the terminal, as
+// xterm.js takes a paste event. Resolves to the milliseconds until the screen
+// shows it after the prompt, until the program has answered it with the next
+// prompt, shown too, and of the longest task from the paste to the answer
+// (Chromium's long-task timing, which tells of those over 50 ms); null where
+// the page has not answered in PASTE_WAIT ms.
+const PASTE_WAIT = 60000;
+async function pasted(origin, viewport, n) {
+  const context = await browser.createBrowserContext();
+  try {
+    const tab = await context.newPage();
+    await tab.setViewport(viewport);
+    await tab.goto(`${origin}/`);
+    await tab.waitForFunction((p) => window.cupsize?.output.includes(p), { timeout: 60000 }, firstPrompt);
+    await tab.evaluate(() => window.cupsize.shown());
+    const run = tab.evaluate(async (n, next) => {
+      let longest = 0;
+      new PerformanceObserver((list) => list.getEntries().forEach((e) => (longest = Math.max(longest, e.duration))))
+        .observe({ type: 'longtask' });
+      const field = document.body.dataset.typing === 'field';
+      const start = performance.now();
+      if (field) {
+        document.getElementById('field').focus();
+        document.execCommand('insertText', false, '8'.repeat(n));
+      } else {
+        const data = new DataTransfer();
+        data.setData('text/plain', '8'.repeat(n));
+        document.querySelector('.xterm-helper-textarea')
+          .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      }
+      await window.cupsize.shown();
+      const shown = performance.now();
+      if (field) document.getElementById('answer').requestSubmit();
+      else {
+        document.querySelector('.xterm-helper-textarea')
+          .dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', keyCode: 13, bubbles: true, cancelable: true }));
+      }
+      while (!window.cupsize.output.includes(next)) await new Promise((ok) => setTimeout(ok, 5));
+      await window.cupsize.shown();
+      const answered = performance.now();
+      await new Promise((ok) => setTimeout(ok, 100));  // the last long task told
+      return { shown: shown - start, answered: answered - shown, longest };
+    }, n, secondPrompt);
+    return await Promise.race([run, new Promise((ok) => setTimeout(() => ok(null), PASTE_WAIT))]);
+  } finally {
+    await context.close();
+  }
+}
+
+// Each paste three times, the pages in turn; the median of each time, the
+// longest task of all.
+{
+  const hosts = await Promise.all(pages.map((page) => serve(page)));
+  for (const [n, bounds] of [[20000, [250, 250, 250]], [1 << 20, [null, null, 1000, 5000]]]) {
+    for (const [way, viewport] of [['a desktop, the terminal', desktop], ['a phone held upright, the field', phone]]) {
+      const runs = pages.map(() => []);
+      console.log(`a paste of ${n} characters on ${way}, then Enter (load average ${load3()}):`);
+      for (let i = 0; i < 3; i++) {
+        for (const [k, host] of hosts.entries()) if (runs[k].at(-1) !== null) runs[k].push(await pasted(host.origin, viewport, n));
+      }
+      for (const [k, page] of pages.entries()) {
+        if (runs[k].includes(null)) {
+          console.log(`  ${page}: no answer within ${PASTE_WAIT / 1000} s: ${held(false)}`);
+          continue;
+        }
+        const [shown, answered] = ['shown', 'answered'].map((m) => median(runs[k].map((r) => r[m])));
+        const longest = Math.max(...runs[k].map((r) => r.longest));
+        const [toShow, toAnswer, toBlock, total] = bounds;
+        const ok = (!toShow || shown <= toShow) && (!toAnswer || answered <= toAnswer) && longest <= toBlock &&
+          (!total || shown + answered <= total);
+        const limits = total ? `a longest task of ${toBlock} ms, ${total} ms in all` : `${toShow}, ${toAnswer} and ${toBlock} ms`;
+        console.log(`  ${page}: shown in ${shown.toFixed(0)} ms, answered ${answered.toFixed(0)} ms later, longest task ` +
+          `${longest.toFixed(0)} ms (medians of ${runs[k].length}; ${runs[k].map((r) => `${r.shown.toFixed(0)}+${r.answered.toFixed(0)}`).join(' ')}); ` +
+          `bounds ${limits}: ${held(ok)}`);
+      }
     }
   }
   await Promise.all(hosts.map((h) => h.close()));

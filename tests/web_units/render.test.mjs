@@ -23,6 +23,9 @@ const seen = (into) =>
   [...into.children].map((c) =>
     c.tagName === 'TABLE' ? [...c.rows].map((r) => [...r.cells].map((d) => `${d.tagName.toLowerCase()}:${d.textContent}`).join(' ')) : c.textContent);
 
+// The texts a paragraph holds, each as it was added.
+const texts = (p) => [...p.childNodes].map((n) => n.textContent);
+
 const table = ['+----+---+', '| AA | A |', '+----+---+', '| 7.5cm | 15 cm |', '+----+---+'];
 
 test('the live region: what it reads, and the line the program waits at', () => {
@@ -31,19 +34,27 @@ test('the live region: what it reads, and the line the program waits at', () => 
   assert.deepEqual(seen(into), ['罩杯计算'], 'a line is read once it ends');
   s.ask();
   assert.deepEqual(seen(into), ['罩杯计算', '请输入您的上胸围:'], 'or once the program waits at it');
-  s.echo('8');
-  assert.deepEqual(seen(into), ['罩杯计算', '请输入您的上胸围:8'], 'with what is typed');
-  s.erase('8');
-  assert.deepEqual(seen(into), ['罩杯计算', '请输入您的上胸围:']);
+  const prompt = into.lastChild.firstChild;
+  for (const ch of ['8', '6']) s.echo(ch);
+  s.erase('6');
+  s.echo('5');
+  s.ask();
+  assert.deepEqual(seen(into), ['罩杯计算', '请输入您的上胸围:'], 'nothing of what is typed, key by key');
+  s.echo('\r\n');
+  assert.deepEqual(texts(into.lastChild), ['请输入您的上胸围:', '85'], 'the answer joins its line once entered, a text of its own');
+  assert.equal(into.lastChild.firstChild, prompt, 'the prompt as it was said, not said again');
   // 8 5 Ctrl+D: the line read without its end; the next prompt on the same line.
+  s.write('请输入您的上胸围:');
+  s.ask();
   s.echo('8');
   s.echo('5');
   s.write('请输入您的下胸围:');
   s.ask();
-  assert.deepEqual(seen(into), ['罩杯计算', '请输入您的上胸围:85请输入您的下胸围:'], 'the prompt it waits at now');
+  assert.deepEqual(texts(into.lastChild), ['请输入您的上胸围:', '85请输入您的下胸围:'], 'the prompt it waits at now');
+  s.echo('7');
   s.echo('\r\n');
   s.write(`${table.join('\n')}\n国际标准为75.0A\n`);
-  assert.deepEqual(seen(into), ['罩杯计算', '请输入您的上胸围:85请输入您的下胸围:',
+  assert.deepEqual(seen(into), ['罩杯计算', '请输入您的上胸围:85', '请输入您的上胸围:85请输入您的下胸围:7',
     ['th:AA th:A', 'td:7.5cm td:15 cm'], '国际标准为75.0A']);
   const [head, values] = into.querySelector('table').rows;
   assert.deepEqual([...head.cells].map((th) => th.scope), ['col', 'col'], 'each heading names its column');
@@ -52,8 +63,19 @@ test('the live region: what it reads, and the line the program waits at', () => 
   s.write('请输入您的上胸围:');
   s.ask();
   assert.deepEqual([...into.children].slice(0, -1), read, 'what was read stays, not to be read again');
+  s.echo('\r\n');
+  assert.deepEqual(texts(into.lastChild), ['请输入您的上胸围:'], 'an empty answer adds nothing');
+  // A line it waited at that goes on as a table row is read as the row.
+  s.write('| AA ');
+  s.ask();
+  s.write('| A |\n');
+  assert.deepEqual(seen(into).slice(-2), ['请输入您的上胸围:', ['th:AA th:A']]);
   s.write(`${CLEAR}请输入`);
   assert.deepEqual(seen(into), [], 'a clearing clears it');
+  s.write('您的上胸围:');
+  s.ask();
+  s.echo('9\r\n');
+  assert.deepEqual(texts(into.lastChild), ['请输入您的上胸围:', '9'], 'each line of the new screen as said after it');
 });
 
 test('the live region leaves out what has no words', () => {
@@ -79,8 +101,10 @@ test('the view: every line as written, the table as a table', () => {
   s.erase('５');
   assert.deepEqual(seen(into).slice(-1), ['请输入您的上胸围:8'], 'a character taken back');
   const before = [...into.children];
+  const texts = before.map((e) => e.firstChild);
   s.echo('\r\n');
   assert.deepEqual([...into.children], before, 'each line as it was, not made again');
+  assert.deepEqual([...into.children].map((e) => e.firstChild), texts, 'nor its text');
   s.echo('9');
   s.erase('9');
   assert.deepEqual([...into.children], before, 'nor one typed and taken back');

@@ -45,6 +45,18 @@ test('a pass through the field, the view and the live region', { skip }, async (
   await page.asked(1);
   assert.equal(page.input(), '', 'a new run');
   assert.deepEqual(page.view().slice(-1), [prompts[0]], 'on a cleared screen');
+  const again = page.document.querySelector('#view canvas');
+  await until(() => again.painted.length);
+  assert.deepEqual([again === art, again.painted], [false, again.getAttribute('aria-label').split('\n')], 'its banner painted anew');
+});
+
+// The program gives the page its turn once it has run a while without one,
+// and goes on after it: here at an answer a person took their time over.
+test('the program goes on after the page\'s turn', { skip }, async () => {
+  const page = await open();
+  await new Promise((ok) => setTimeout(ok, 60));
+  await page.answer('85', '75');
+  assert.equal(page.input(), '85\n75\n');
 });
 
 test('the ends of a run, in words', { skip }, async () => {

@@ -148,7 +148,7 @@ test('what the field sends', { skip }, async () => {
   assert.equal(paste('5\n7'), true);
   await until(() => page.input() === '85\n' && page.output().endsWith(prompts[1]));
   assert.equal(page.field.value, '79', 'the rest after the last line end, in place of the selection');
-  assert.equal(page.view().at(-1), `79${prompts[1]}`, 'the rest typed, ahead of the prompt');
+  assert.equal(page.view().at(-1), `${prompts[1]}79`, 'the rest typed ahead, after the prompt that reads it');
   assert.equal(page.document.getElementById('field-label').textContent, prompts[1], 'which names the field, without it');
   // Ctrl+D with text sends it without a line end, and the field is empty.
   assert.equal(page.key('d'), true);

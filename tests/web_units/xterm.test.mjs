@@ -1,8 +1,9 @@
 // The page's terminal as the wider screens have it (web/src/terminal.js's
 // terminal()): xterm.js itself, with its fit, in a box of a happy-dom page;
-// the font it picks for the box, how it resizes, what its rows show. happy-dom
-// lays nothing out, so the box is as big as its style says, the rows' box as
-// tall as xterm.js makes it, and a font's cells are 0.6 by 1.2 of its size
+// the font it picks for the box, how it resizes, what its rows show, what
+// Ctrl+C does with text selected. happy-dom lays nothing out, so the box is as
+// big as its style says, the rows' box as tall as xterm.js makes it, at the
+// top left of the page, and a font's cells are 0.6 by 1.2 of its size
 // (OffscreenCanvas, which xterm.js measures the font with). And which of a
 // machine's fonts draw what in the terminal and in the view (web/src/font.js).
 import assert from 'node:assert/strict';
@@ -11,7 +12,7 @@ import { test } from 'node:test';
 import { Window } from 'happy-dom';
 import { FONT } from '../../web/src/font.js';
 import { screen } from '../../web/src/screen.js';
-import { terminal } from '../../web/src/terminal.js';
+import { copies, terminal } from '../../web/src/terminal.js';
 
 class Canvas {
   getContext() {
@@ -39,8 +40,8 @@ function open(t, width, height, { measures = true } = {}) {
     delete globalThis.OffscreenCanvas;
     await window.happyDOM.close();
   });
-  // A browser's, where no style gives the terminal a padding.
-  document.head.appendChild(document.createElement('style')).textContent = '.xterm { padding: 0 }';
+  // A browser's, where no style gives the terminal or its rows a padding.
+  document.head.appendChild(document.createElement('style')).textContent = '.xterm, .xterm-screen { padding: 0 }';
   const box = document.body.appendChild(document.createElement('div'));
   const resized = (w, h) => Object.assign(box.style, { width: `${w}px`, height: `${h}px` });
   resized(width, height);
@@ -51,7 +52,7 @@ function open(t, width, height, { measures = true } = {}) {
   const s = screen(() => term.update(), 1000);
   term = terminal(box, s);
   const rowsBox = box.querySelector('.xterm-screen');
-  rowsBox.getBoundingClientRect = () => ({ height: parseFloat(rowsBox.style.height) || 0 });
+  rowsBox.getBoundingClientRect = () => ({ left: 0, top: 0, height: parseFloat(rowsBox.style.height) || 0 });
   const frame = () => new Promise((ok) => window.requestAnimationFrame(ok));
   async function rows() {
     await term.shown();
@@ -155,6 +156,67 @@ test('the keys typed in the terminal, and its focus', async (t) => {
   assert.equal(document.activeElement, term.textarea);
   await frame();
   assert.ok(box.querySelector('.xterm-cursor').classList.contains('xterm-cursor-blink'), 'the cursor blinks');
+});
+
+// Ctrl+C copies a selection, which then goes, and interrupts where there is
+// none; other keys type with text selected too. A row is selected as a person
+// does, by a click on it three times; the copy is the browser's, of the text
+// selected in the terminal's text field, which it fills the copy event with.
+test('Ctrl+C copies what is selected, and interrupts where nothing is', async (t) => {
+  const { window, document, box, term, s, rows } = open(t, 800, 600);
+  term.fitted(0).resize();
+  s.write('国际标准为75.0A\n请输入:');
+  await rows();
+  const keys = [];
+  term.onData((data) => keys.push(data));
+  const field = term.textarea;
+  const select = (row) => {
+    const at = { button: 0, clientX: 5, clientY: 18 * row + 5, bubbles: true };
+    box.querySelector('.xterm-screen').dispatchEvent(new window.MouseEvent('mousedown', { ...at, detail: 3 }));
+    document.dispatchEvent(new window.MouseEvent('mouseup', at));
+  };
+  const key = (type, k, more = {}) => {
+    const e = new window.KeyboardEvent(type, { key: k, keyCode: k.toUpperCase().charCodeAt(0), cancelable: true, bubbles: true, ...more });
+    field.dispatchEvent(e);
+    return e.defaultPrevented;
+  };
+  const copied = () => {
+    const e = new window.ClipboardEvent('copy', { bubbles: true, cancelable: true, clipboardData: new window.DataTransfer() });
+    field.dispatchEvent(e);
+    return e.clipboardData.getData('text/plain');
+  };
+  const tick = () => new Promise((ok) => setTimeout(ok, 5));
+  select(0);
+  for (const type of ['keydown', 'keypress', 'keyup']) assert.equal(key(type, 'c', { ctrlKey: true }), false, `${type} left to the browser`);
+  assert.deepEqual(keys, [], 'no interrupt');
+  assert.deepEqual([field.value.slice(field.selectionStart, field.selectionEnd), copied()], ['国际标准为75.0A', '国际标准为75.0A'],
+    'the row for the browser to copy');
+  await tick();
+  assert.deepEqual([field.value, copied()], ['', ''], 'the selection gone once copied');
+  key('keydown', 'c', { ctrlKey: true });
+  assert.deepEqual(keys, ['\x03'], 'the next Ctrl+C interrupts');
+  select(1);
+  key('keydown', 'C', { ctrlKey: true, shiftKey: true });
+  await tick();
+  assert.deepEqual(keys, ['\x03'], 'Ctrl+Shift+C copies too');
+  select(1);
+  key('keydown', 'd', { ctrlKey: true });
+  assert.deepEqual(keys, ['\x03', '\x04'], 'another key with text selected is the terminal\'s');
+  assert.equal(field.value, '');
+});
+
+// The keys that copy what is selected: Ctrl+C, with Shift or without.
+test('the keys that copy', () => {
+  const key = (k, more = {}) => ({ key: k, ctrlKey: true, altKey: false, metaKey: false, ...more });
+  const cases = [
+    [key('c'), true],
+    [key('C', { shiftKey: true }), true],
+    [key('d'), false],
+    [key('c', { ctrlKey: false }), false],
+    [key('c', { altKey: true }), false],
+    [key('c', { metaKey: true }), false],
+  ];
+  for (const [e, copy] of cases) assert.equal(copies(e), copy, JSON.stringify(e));
 });
 
 // The page's faces of the machine's fonts (web/style.css): each the first of

@@ -3,19 +3,34 @@
 // one character, however many bytes or cells it has; Enter ends the line;
 // Ctrl+D sends what is typed, or on an empty line is the end of input; Ctrl+C
 // interrupts. Text that arrives whole (an input method, a paste) is taken as
-// if typed.
+// if typed, and shown at once: the screen changes once for it, not once a
+// character. What is typed ahead, while the program does not wait to read,
+// shows once the program reads it, after the prompt it reads it at: a line
+// when the program reads it, the rest of what is typed when it next waits.
 
 export class Interrupted extends Error {}
 
 const encoder = new TextEncoder();
 
-// echo(text) shows text on the screen, a typed character or a line end;
-// erase(ch) takes the character ch echoed last off it again.
+// echo(text) shows text on the screen, typed characters or a line end;
+// erase(text) takes the characters text, echoed last, off it again.
 export function discipline({ echo, erase }) {
   let line = [];        // the characters typed on this line
-  const queue = [];     // bytes ready for the program; none, for the end of input
+  let shown = 0;        // how many of them the screen shows
+  let taken = '';       // what Backspace took back of what the screen shows, still on it
+  const queue = [];     // the lines for the program, each its bytes and the echo it has yet to show
   let waiting = null;   // the read that waits for input: { resolve, reject, max }
   let broken = false;   // Ctrl+C came: every read from now on fails
+
+  // What is typed of this line and not yet shown, with more after it, as the
+  // screen is to show it; what Backspace took back comes off the screen first.
+  function unshown(more) {
+    if (taken) erase(taken);
+    taken = '';
+    const text = line.slice(shown).join('') + more;
+    shown = line.length;
+    return text;
+  }
 
   function serve() {
     if (!waiting) return;
@@ -24,16 +39,24 @@ export function discipline({ echo, erase }) {
       waiting = null;
       return;
     }
-    if (queue.length === 0) return;
+    if (queue.length === 0) {
+      // The program waits at its prompt: what is typed shows after it.
+      const text = unshown('');
+      if (text) echo(text);
+      return;
+    }
     const { resolve, max } = waiting;
     waiting = null;
     const head = queue[0];
-    if (head.length <= max) {
+    if (head.echo) echo(head.echo);
+    head.echo = '';
+    if (head.bytes.length <= max) {
       queue.shift();
-      resolve(head);
+      resolve(head.bytes);
     } else {
-      queue[0] = head.subarray(max);
-      resolve(head.subarray(0, max));
+      const part = head.bytes.subarray(0, max);
+      head.bytes = head.bytes.subarray(max);
+      resolve(part);
     }
   }
 
@@ -42,31 +65,37 @@ export function discipline({ echo, erase }) {
     return line.join('');
   }
 
-  function send(text) {
-    queue.push(encoder.encode(text));
+  // Sends the line with end echoed after it, and starts a new one.
+  function send(text, end) {
+    queue.push({ bytes: encoder.encode(text), echo: unshown(end) });
+    line = [];
+    shown = 0;
     serve();
   }
 
   function key(ch) {
     if (ch === '\r' || ch === '\n') {
-      echo('\r\n');
-      send(typed() + '\n');
-      line = [];
+      send(typed() + '\n', '\r\n');
     } else if (ch === '\x7f' || ch === '\b') {
       const last = line.pop();
-      if (last) erase(last);
+      // A character the screen shows comes off it.
+      if (line.length < shown) {
+        taken = last + taken;
+        shown = line.length;
+      }
     } else if (ch === '\x04') {
       // What is typed is sent without a line end: nothing, on an empty line,
       // which the program reads as the end of input.
-      send(typed());
-      line = [];
+      send(typed(), '');
     } else if (ch === '\x03') {
-      echo('^C\r\n');
+      // What is typed at the prompt shows before it; what was typed ahead
+      // of one is dropped unshown, as are the lines typed ahead.
+      echo(waiting ? unshown('^C\r\n') : '^C\r\n');
       line = [];
+      shown = 0;
       broken = true;
       serve();
     } else if (ch >= ' ' || ch === '\t') {
-      echo(ch);
       line.push(ch);
     }
   }
@@ -83,6 +112,7 @@ export function discipline({ echo, erase }) {
         if (ch !== '\n' || !cr) key(ch);
         cr = ch === '\r';
       }
+      serve();
     },
     typed,
     // What the program reads: a promise of at most max bytes, none at the end

@@ -40,12 +40,22 @@ const page = {
   // Stryker disable next-line StringLiteral: page.banner is compared only with a JSON array, which neither '' nor another plain string is
   banner: '',      // what the view's banner was sized for
   fitting: false,  // whether a fit waits for the next frame
+  framed: null,    // the frame the view waits for to be fitted, if one
   held: false,     // whether a key is down
   waiting: [],     // what waits for it to be released
 };
+// The view's text changes with the screen; it is fitted (its banner sized,
+// its end brought in sight) at the next frame, once however many changes come
+// before it, as fitting reads the layout, which each change lays out anew.
 page.screen = screen(() => {
   page.speak();
-  if (page.mode === 'text') showView(page);
+  if (page.mode === 'text') {
+    page.view();
+    page.framed ??= requestAnimationFrame(() => {
+      page.framed = null;
+      showView(page);
+    });
+  }
   page.term?.update();
 }, 16384);
 page.speak = spoken(el('log'), page.screen);

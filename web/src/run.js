@@ -28,6 +28,9 @@ export function ending(code, eof) {
 // reports SIGINT, 134 for a trap, where the program aborted.
 export const status = (e) => (e instanceof Exit ? e.code : e instanceof Interrupted ? 130 : 134);
 
+// How long the program runs before the page takes its turn, in ms.
+const TURN = 40;
+
 export async function run(page) {
   const { screen } = page;
   page.status.textContent = '程序运行中';
@@ -41,12 +44,23 @@ export async function run(page) {
   // Stryker disable next-line BooleanLiteral: the program exits 1 only at the end of input (this host fails no write), where eof is true either way
   let eof = false;  // whether it was given the end of input
   let program = null;
+  let ran = performance.now();  // when the page last had a turn from the program
   const host = wasi({
     memory: () => program.exports.memory,
     read: async (max) => {
       screen.ask();
       asked(page, screen.asked);
       const got = await page.input.read(max);
+      // Lines typed ahead are read at once, and the program would run on
+      // through them in one task: TURN ms after the page last had a turn
+      // from it (or the run began), the page takes one (the keys, the next
+      // frame) first. The time it waited for an answer counts too: a turn
+      // after it costs a few ms, once.
+      // Stryker disable next-line ArithmeticOperator,EqualityOperator,ConditionalExpression,BlockStatement: a turn more or less changes only how soon the page answers while the program runs on
+      if (performance.now() - ran > TURN) {
+        await new Promise((ok) => setTimeout(ok));
+        ran = performance.now();
+      }
       // Stryker disable next-line ConditionalExpression: the program exits 1 only at the end of input (this host fails no write), where eof is true either way
       eof ||= got.length === 0;
       // A read may end inside a character; the lines are whole characters,

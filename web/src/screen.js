@@ -90,15 +90,15 @@ export function screen(changed, limit) {
   s.read = (text) => {
     s.input = (s.input + text).slice(-limit);
   };
-  // The echo of a typed character, or of a line end.
+  // The echo of typed characters, or of a line end.
   s.echo = (text) => {
     add(plain(text), true);
     changed();
   };
-  // Takes back a character typed last, where it is.
-  s.erase = (ch) => {
-    if (s.line.length - ch.length < s.from || !s.line.endsWith(ch)) return;
-    s.line = s.line.slice(0, -ch.length);
+  // Takes back the characters typed last, text, where they are.
+  s.erase = (text) => {
+    if (s.line.length - text.length < s.from || !s.line.endsWith(text)) return;
+    s.line = s.line.slice(0, -text.length);
     changed();
   };
   // Everything it shows, as text.

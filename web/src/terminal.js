@@ -40,6 +40,9 @@ export function drawer(term, screen) {
   return { update, forget, shown: () => written };
 }
 
+// Whether a key's event is of Ctrl+C, the key that copies what is selected.
+export const copies = (e) => e.ctrlKey && !e.altKey && !e.metaKey && e.key.toLowerCase() === 'c';
+
 export function terminal(box, screen) {
   const term = new Terminal({ convertEol: true, cursorBlink: true, fontSize: 15, fontFamily: TERMINAL_FONT });
   const fit = new FitAddon();
@@ -49,6 +52,24 @@ export function terminal(box, screen) {
   const rowsBox = term.element.querySelector('.xterm-screen');
   const { update, forget, shown } = drawer(term, screen);
   update();
+
+  // Ctrl+C (with Shift too) copies the text selected, as the terminals of
+  // Windows and of editors do, and the selection goes, so that the next one
+  // interrupts; where none is, it is the interrupt. The copy is the
+  // browser's own, of the selection put in the terminal's text field, which
+  // has the keys; xterm.js fills the copy event with it.
+  // Gecko copies on the key's keypress, which xterm.js would cancel: each
+  // of the key's events is left to the browser.
+  term.attachCustomKeyEventHandler((e) => {
+    if (!copies(e) || !term.hasSelection()) return true;
+    term.textarea.value = term.getSelection();
+    term.textarea.select();
+    setTimeout(() => {
+      term.textarea.value = '';
+      term.clearSelection();
+    });
+    return false;
+  });
 
   // The font that fits the box, with hidden px of its height under a
   // keyboard; then the columns and rows it holds. Gives the font, and a

@@ -44,7 +44,8 @@ export function view(into, screen) {
     }
     const p = paragraph();
     open = null;
-    p.textContent = text;
+    // The line being written, ended as it was shown, stays as it is.
+    if (p.textContent !== text) p.textContent = text;
     if (drawing > 0) p.className = 'title';
     drawing = -1;
   }
