@@ -702,6 +702,123 @@ for (const way of [phone, sideways]) {
   }, way === sideways ? touch : null);
 }
 
+// In the page: whether all of node's text (a field, the whole of it) is
+// whole in sight, each of its lines inside every box around it that clips
+// what it holds and inside the visible part of the page, and under nothing
+// else (but the terminal's own text field, which it keeps at the cursor,
+// unseen).
+function sighted(node) {
+  const v = window.visualViewport;
+  const range = document.createRange();
+  range.selectNodeContents(node);
+  const lines = [...(node.firstChild ? range.getClientRects() : [node.getBoundingClientRect()])].filter((r) => r.width > 0 && r.height > 0);
+  return lines.length > 0 && lines.every((r) => {
+    let [top, right, bottom, left] = [v.offsetTop, v.offsetLeft + v.width, v.offsetTop + v.height, v.offsetLeft];
+    for (let e = node.parentElement; e; e = e.parentElement) {
+      if (getComputedStyle(e).overflow === 'visible') continue;
+      const b = e.getBoundingClientRect();
+      [top, left] = [Math.max(top, b.top + e.clientTop), Math.max(left, b.left + e.clientLeft)];
+      [bottom, right] = [Math.min(bottom, b.top + e.clientTop + e.clientHeight), Math.min(right, b.left + e.clientLeft + e.clientWidth)];
+    }
+    const over = document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return r.top >= top - 0.5 && r.bottom <= bottom + 0.5 && r.left >= left - 0.5 && r.right <= right + 0.5 &&
+      !!over && (node.contains(over) || over.contains(node) || !!over.closest('.xterm-helpers'));
+  });
+}
+
+// Whether each of texts is whole in sight: its row of the terminal, or its
+// line or table row of the view, whichever shows, once the screen has shown
+// all output.
+const inSight = (page, ...texts) => page.evaluate(`(async () => {
+  await window.cupsize.shown();
+  const view = window.cupsize.view() === 'text';
+  const rows = [...document.querySelectorAll(view ? '#view > p, #view tr' : '.xterm-rows > div')];
+  return ${JSON.stringify(texts)}.map((text) => {
+    const want = view ? text.replace(/^\\| | \\|$|\\s+\\|\\s+/g, '') : text;
+    const row = rows.find((d) => d.textContent.includes(want));
+    return !!row && (${sighted})(row);
+  });
+})()`);
+const elementsInSight = (page, ...selectors) =>
+  page.evaluate(`${JSON.stringify(selectors)}.map((s) => (${sighted})(document.querySelector(s)))`);
+
+// Whether the screen holds the program's reply to the last answer, from its
+// first line (the one after the answer's) down to the question it ends with:
+// the terminal in its rows, the view in its height.
+async function holdsReply(page, answers) {
+  await page.evaluate(() => window.cupsize.shown());
+  if ((await viewOf(page)) === 'text') {
+    return page.$eval('#view', (view, answer) => {
+      const lines = [...view.querySelectorAll(':scope > p')];
+      const start = lines.find((p) => p.textContent === answer).nextElementSibling;
+      return lines.at(-1).getBoundingClientRect().bottom - start.getBoundingClientRect().top <= view.clientHeight;
+    }, prompts[1] + answers[1]);
+  }
+  const screen = wrapped(screenOf(await output(page), answers.map((a) => `${a}\n`)), await cols(page));
+  const rowsShown = await page.evaluate(() => document.querySelectorAll('.xterm-rows > div').length);
+  return screen.length - screen.indexOf(prompts[1] + answers[1]) - 1 <= rowsShown;
+}
+
+// The size in sight: when the result comes, its lines are whole in sight, on
+// every screen the page is made for; and the question after it too where the
+// screen holds both, else it is answered where the person is, in the field
+// with its y and n buttons in sight, or in the terminal, which shows the
+// line typed. Then y: the new screen's first question in sight. Phones
+// upright (a 4.7-inch phone's visible part, 375 x 553), one with its
+// keyboard open, sideways; a 1024 x 600 laptop at 200%; Gecko's taller rows
+// at 740 x 360 and 667 x 375. A phone has a touch screen where the engine
+// has one to give.
+const sizes = [
+  { name: 'a 4.7-inch phone', width: 375, height: 553, phone: true },
+  { name: 'a small phone', width: 320, height: 568, phone: true },
+  { name: 'a phone', width: 360, height: 600, phone: true },
+  { name: 'a phone with its keyboard open', width: 360, height: 400, phone: true },
+  { name: 'a 1024 x 600 laptop at 200%', width: 512, height: 300, deviceScaleFactor: 2 },
+  { name: 'a phone sideways', width: 568, height: 320, phone: true },
+  { name: 'a phone sideways', width: 740, height: 360, phone: true },
+  { name: 'a phone sideways', width: 667, height: 375, phone: true },
+];
+const sized = ({ width, height, phone: onPhone, deviceScaleFactor = 1 }) => ({
+  name: `${width}x${height}`,
+  viewport: onPhone && engine.touch ? { ...phone.viewport, width, height } : { width, height, deviceScaleFactor },
+});
+for (const size of sizes) {
+  test(`the result in sight on ${size.name} (${size.width}x${size.height})`, async () => {
+    const page = await open(sized(size));
+    const answers = ['85', '75'];
+    for (const a of answers) {
+      assert.ok(['#field', desktop.focus].includes(await focused(page)), `the keys go where the person types: ${await focused(page)}`);
+      await answer(page, a);
+    }
+    const [result, inch, question] = await inSight(page, workedInternational, workedInch, prompts[2]);
+    const r = await rows(page);
+    assert.ok(result && inch, `the result lines in sight in the ${await viewOf(page)}\n${r.join('\n')}`);
+    if (await holdsReply(page, answers)) assert.ok(question, `and the question, which the screen holds too\n${r.join('\n')}`);
+    if ((await focused(page)) === '#field') {
+      assert.deepEqual(await elementsInSight(page, '#field', '[data-line=y]', '[data-line=n]'), [true, true, true],
+        'the field and its y and n buttons in sight');
+    } else {
+      assert.equal(await focused(page), desktop.focus, 'the terminal has the keys');
+      await type(page, 'y');
+      assert.deepEqual(await inSight(page, `${prompts[2]}y`), [true], 'the line typed in sight');
+      await page.keyboard.press('Backspace');
+    }
+    await answer(page, 'y');
+    assert.deepEqual(await inSight(page, prompts[0]), [true], `the first question of the new screen\n${(await rows(page)).join('\n')}`);
+    await close(page);
+  });
+}
+
+// The hint whole where the screen is short (heights of 32rem and less): at
+// the first question all of its words are in sight, none cut off.
+for (const size of sizes.filter((s) => s.height <= 512)) {
+  test(`the hint whole at ${size.width}x${size.height}`, async () => {
+    const page = await open(sized(size));
+    assert.deepEqual(await elementsInSight(page, 'header h1', 'header p'), [true, true], 'the heading and the hint');
+    await close(page);
+  });
+}
+
 // Phones held upright, from the narrowest: a pass typed into the field, every
 // line the program wrote in the view as written, at 12 px or more, within the
 // width, with no sideways scroll; the banner whole: its drawing a picture

@@ -185,8 +185,9 @@ test('term.js tried three times, then the view', { skip }, async (t) => {
 });
 
 // term.js loaded once the program asks (a slow network): the keys go to the
-// terminal, unless the screen is the view, the program has ended, or a button
-// has them; its field named by the prompt.
+// terminal, or to the field where its font comes out too small and the view
+// stays, unless the program has ended or a button has them; its field named
+// by the prompt.
 test('a terminal that loads late', { skip }, async () => {
   const cases = [
     { name: 'the terminal', focus: 'terminal' },
@@ -196,7 +197,7 @@ test('a terminal that loads late', { skip }, async () => {
       after: (page) => delete page.document.activeElement,
       focus: 'terminal',
     },
-    { name: 'the view', px: 11.5, focus: 'body' },
+    { name: 'the view: the field', px: 11.5, focus: 'input' },
     { name: 'a button has the keys', before: (page) => page.document.querySelector('#answer button').focus(), focus: 'button' },
     {
       name: 'the program ended',

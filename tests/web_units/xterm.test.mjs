@@ -68,16 +68,18 @@ function open(t, width, height, { measures = true } = {}) {
   return { window, document, box, term, s, resized, rows, size, frame };
 }
 
-// The font is 15 px where 59 columns and 20 rows fit: at 15 px a cell is 9 by
-// 18 px, and the scroll bar takes 14 px of the width.
+// The font is 15 px where the banner's 69 columns and 20 rows fit: at 15 px a
+// cell is 9 by 18 px, and the scroll bar takes 14 px of the width.
 test('the font for the box, and the columns and rows it holds then', async (t) => {
   const cases = [
     { name: 'a desktop', box: [800, 600], px: 15, size: [87, 33] },
-    { name: 'just 59 columns and 20 rows at 15 px', box: [545, 360], px: 15, size: [59, 20] },
-    { name: 'a column short', box: [544, 360], px: 14.5, size: [60, 20] },
-    { name: 'a row short', box: [545, 359], px: 14, size: [63, 21] },
+    { name: 'just 69 columns and 20 rows at 15 px', box: [635, 360], px: 15, size: [69, 20] },
+    { name: 'a column short', box: [634, 360], px: 14.5, size: [71, 20] },
+    { name: 'a row short', box: [635, 359], px: 14, size: [73, 21] },
+    { name: 'the table\'s 59 columns at 15 px, the banner\'s at 12.5 px', box: [545, 360], px: 12.5, size: [70, 24] },
+    { name: 'too narrow for the banner at 12 px: the table\'s columns', box: [500, 360], px: 13.5, size: [60, 21] },
     { name: 'short: the rows shrink the font', box: [545, 300], px: 12.5, size: [70, 20] },
-    { name: 'as tall under a keyboard: the font as if it were not there', box: [545, 300], hidden: 60, px: 15, size: [59, 16] },
+    { name: 'as tall under a keyboard: the font as if it were not there', box: [635, 300], hidden: 60, px: 15, size: [69, 16] },
     { name: 'too short even at 9 px: the columns alone', box: [545, 100], px: 15, size: [59, 5] },
     { name: 'too narrow even at 9 px', box: [300, 500], px: 9, size: [52, 45] },
   ];
@@ -95,15 +97,15 @@ test('the font for the box, and the columns and rows it holds then', async (t) =
 });
 
 test('other columns: the screen drawn again, the typed line rewrapped', async (t) => {
-  const { box, term, s, resized, rows } = open(t, 600, 360);
+  const { box, term, s, resized, rows } = open(t, 640, 360);
   term.fitted(0).resize();
   s.write('a\n请输入:');
   s.ask();
   const typed = '0123456789'.repeat(7).slice(0, 64);
   [...typed].forEach(s.echo);
   const line = `请输入:${typed}`;  // 71 cells, 请输入: 7 of them
-  assert.deepEqual(await rows(), ['a', line.slice(0, 62), line.slice(62)], '65 columns');
-  for (const [width, cols] of [[560, 60], [700, 76]]) {
+  assert.deepEqual(await rows(), ['a', line.slice(0, 66), line.slice(66)], '69 columns');
+  for (const [width, cols] of [[650, 70], [700, 76]]) {
     resized(width, 360);
     const { px, resize } = term.fitted(0);
     assert.equal(px, 15);
@@ -117,7 +119,7 @@ test('other columns: the screen drawn again, the typed line rewrapped', async (t
 // A keyboard opening: fewer rows, the same font; the lines the reader went
 // back to stay in sight, the last of them at the bottom.
 test('other rows: the lines in sight stay', async (t) => {
-  const { window, term, s, resized, rows } = open(t, 600, 360);
+  const { window, term, s, resized, rows } = open(t, 640, 360);
   term.fitted(0).resize();
   const lines = Array.from({ length: 40 }, (_, i) => `line ${i}`);
   s.write(`${lines.join('\n')}\n请输入:`);
@@ -126,7 +128,7 @@ test('other rows: the lines in sight stay', async (t) => {
   assert.deepEqual(await rows(), [...lines.slice(21), '请输入:8']);
   term.textarea.dispatchEvent(new window.KeyboardEvent('keydown', { key: 'PageUp', keyCode: 33, shiftKey: true, cancelable: true }));
   assert.deepEqual(await rows(), lines.slice(2, 22), 'Shift+PageUp');
-  resized(600, 300);
+  resized(640, 300);
   const { px, resize } = term.fitted(60);
   assert.equal(px, 15);
   resize();

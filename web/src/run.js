@@ -47,6 +47,9 @@ export async function run(page) {
       screen.ask();
       asked(page, screen.asked);
       const got = await page.input.read(max);
+      // The first answer is in: the heading and the hint, read by now, may
+      // give the dialogue their room (layout.js).
+      page.root.toggleAttribute('data-answered', true);
       // Stryker disable next-line ConditionalExpression: the program exits 1 only at the end of input (this host fails no write), where eof is true either way
       eof ||= got.length === 0;
       // A read may end inside a character; the lines are whole characters,

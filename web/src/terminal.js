@@ -40,14 +40,38 @@ export function drawer(term, screen) {
   return { update, forget, shown: () => written };
 }
 
+// The row of buffer, a terminal's, where the screen's line begins, the
+// screen drawn from its first row: a line goes on in rows marked as wrapped.
+// Past the buffer's end (where it kept only the last rows of a long pass),
+// a row past it, which a scroll takes as its last.
+export function rowOf(buffer, line) {
+  let y = 0;
+  for (let n = 0; n < line;) if (!buffer.getLine(++y)?.isWrapped) n++;
+  return y;
+}
+
 export function terminal(box, screen) {
-  const term = new Terminal({ convertEol: true, cursorBlink: true, fontSize: 15, fontFamily: TERMINAL_FONT });
+  // The cursor blinks, unless the person would rather nothing moved.
+  const still = window.matchMedia('(prefers-reduced-motion: reduce)');
+  const term = new Terminal({ convertEol: true, cursorBlink: !still.matches, fontSize: 15, fontFamily: TERMINAL_FONT });
+  still.addEventListener('change', () => (term.options.cursorBlink = !still.matches));
   const fit = new FitAddon();
   term.loadAddon(fit);
   term.open(box);
   // The rows' box, which the renderer makes as tall as a whole number of rows.
   const rowsBox = term.element.querySelector('.xterm-screen');
-  const { update, forget, shown } = drawer(term, screen);
+  const { update: draw, forget, shown } = drawer(term, screen);
+  // Once the program waits, its reply to the last answer (screen.js) in
+  // sight from its first row, and down to the cursor where the rows hold it
+  // all (a scroll goes no further); again at each new size. Meanwhile the
+  // rows follow the output and the typing, as xterm.js has them.
+  let waiting = false;
+  const keep = () => shown().then(() => screen.reply !== -1 && term.scrollToLine(rowOf(term.buffer.active, screen.reply)));
+  function update() {
+    draw();
+    if (screen.asked && !waiting) keep();
+    waiting = !!screen.asked;
+  }
   update();
 
   // The font that fits the box, with hidden px of its height under a
@@ -81,9 +105,11 @@ export function terminal(box, screen) {
       px,
       resize() {
         term.resize(d.cols, d.rows);
-        if (!again) return;
-        forget();
-        update();
+        if (again) {
+          forget();
+          draw();
+        }
+        if (waiting) keep();
       },
     };
   }

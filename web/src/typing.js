@@ -21,15 +21,18 @@ export function control(e, selected) {
 export const question = (prompt) => /\(y\/n\)\s*$/.test(prompt);
 
 // Where the keys go: the field, shown while the program reads, holds what is
-// typed of the line; focus moves with the keys.
+// typed of the line; focus moves with the keys. The terminal is in the order
+// of Tab only while it takes them, and the note of how to leave it (Esc,
+// then Tab) shows then.
 export function choose(page, focused = document.activeElement) {
   const on = usesField(page);
   const { term, input, field } = page;
   document.body.dataset.typing = on ? 'field' : 'terminal';
   if (term) {
     term.textarea.setAttribute('inputmode', on ? 'none' : 'text');
-    term.textarea.tabIndex = on ? -1 : 0;
+    term.textarea.tabIndex = on || !input ? -1 : 0;
   }
+  page.leave.hidden = on || !input || !term;
   page.form.hidden = !on || !input;
   field.value = on && input ? input.typed() : '';
   if (input && focused === term?.textarea && on) field.focus();
@@ -74,9 +77,14 @@ export function listen(page) {
   // the terminal otherwise.
   page.scroller.addEventListener('click', () => (usesField(page) ? field.focus() : page.term?.focus()));
   field.addEventListener('input', sync);
+  // The form's buttons answer, and the field keeps the focus: a press takes
+  // it not, and a click (or a key on the button) gives it back, so that the
+  // phone's keyboard stays open and the next answer goes where the last did.
+  for (const b of page.form.querySelectorAll('button')) b.addEventListener('mousedown', (e) => e.preventDefault());
   page.form.addEventListener('submit', (e) => {
     e.preventDefault();
     send('\r');
+    field.focus();
   });
   for (const b of page.yesno.querySelectorAll('[data-line]')) {
     b.addEventListener('click', () => {
@@ -85,6 +93,15 @@ export function listen(page) {
       field.focus();
     });
   }
+  // In the terminal Tab is typed while the program reads; after Esc, Tab and
+  // Shift+Tab leave it, as the note beside it says (index.html), and once
+  // the program has ended they leave it at once. Here before xterm.js, which
+  // would take them.
+  let escaped = false;
+  page.terminalBox.addEventListener('keydown', (e) => {
+    if (e.key === 'Tab' && (escaped || !page.input)) e.stopPropagation();
+    if (!['Shift', 'Control', 'Alt', 'Meta'].includes(e.key)) escaped = e.key === 'Escape';
+  }, true);
   field.addEventListener('keydown', (e) => {
     const key = control(e, field.selectionStart !== field.selectionEnd);
     if (!key) return;
