@@ -294,7 +294,7 @@ const freePort = () =>
   });
 
 // The keys puppeteer names, as WebDriver's.
-const keyNames = { Enter: 'ENTER', Backspace: 'BACK_SPACE', Tab: 'TAB', Control: 'CONTROL', Escape: 'ESCAPE' };
+const keyNames = { Enter: 'ENTER', Backspace: 'BACK_SPACE', Tab: 'TAB', Control: 'CONTROL', Shift: 'SHIFT', Escape: 'ESCAPE' };
 
 // A page in WebKitGTK, with the calls of puppeteer's Page that the tests make.
 class WebKitPage {

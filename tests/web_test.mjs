@@ -88,10 +88,11 @@ const phone = {
 };
 const sideways = { ...phone, name: 'phone sideways', viewport: { ...phone.viewport, width: 740, height: 360 } };
 
-async function open(way = desktop, url = `${origin}/`) {
-  const page = await browser.newPage();
+// The page of url in a new tab of on, a browser, at the way's size.
+async function open(way = desktop, url = `${origin}/`, on = browser) {
+  const page = await on.newPage();
   await page.setViewport(way.viewport);
-  await watch(page, origin);
+  await watch(page, new URL(url).protocol === 'file:' ? origin : new URL(url).origin);
   await page.goto(url);
   await waitFor(page, 1);
   await page.evaluate(() => window.cupsize.shown());
@@ -815,6 +816,162 @@ for (const size of sizes.filter((s) => s.height <= 512)) {
   test(`the hint whole at ${size.width}x${size.height}`, async () => {
     const page = await open(sized(size));
     assert.deepEqual(await elementsInSight(page, 'header h1', 'header p'), [true, true], 'the heading and the hint');
+    await close(page);
+  });
+}
+
+// The keyboard kept: the field answered with 确定, y and n, tapped as a
+// phone's screen is, keeps the focus all the while, so that a phone's
+// keyboard stays open (a decimal pad often has no return key: 确定 is the
+// only way to answer); it never loses it between the answers.
+test('确定, y and n leave the keys in the field', async () => {
+  const page = await open(sized({ width: 360, height: 740, phone: true }));
+  await page.evaluate(() => {
+    window.blurs = 0;
+    document.getElementById('field').addEventListener('blur', () => window.blurs++);
+  });
+  const press = (selector) => (engine.touch ? page.tap(selector) : page.click(selector));
+  const kept = async (when) => assert.deepEqual([await focused(page), await page.evaluate(() => window.blurs)], ['#field', 0], when);
+  const steps = [['85', '#answer button[type=submit]'], ['75', '#answer button[type=submit]'], ['', '[data-line=y]'],
+    ['90', '#answer button[type=submit]'], ['70', '#answer button[type=submit]']];
+  for (const [k, [text, button]] of steps.entries()) {
+    await type(page, text);
+    await press(button);
+    await waitFor(page, k + 2);
+    await kept(`after ${text || button}`);
+  }
+  assert.equal(await page.evaluate(() => window.cupsize.input), '85\n75\ny\n90\n70\n', 'the lines the program read');
+  await press('[data-line=n]');
+  assert.equal(await finish(page), 0);
+  await close(page);
+});
+
+// A copy of the page without term.js, served: where the terminal cannot be
+// had, the page shows its view, and the field has the keys from the start.
+test('the field has the keys where the terminal cannot be had', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'cupsize-noterm-'));
+  cpSync(pageDir, dir, { recursive: true });
+  ['', '.gz', '.br'].forEach((ext) => rmSync(join(dir, `term.js${ext}`), { force: true }));
+  const copy = await serve(dir);
+  try {
+    const page = await open(desktop, `${copy.origin}/`);
+    await page.waitForFunction(() => window.cupsize.view() === 'text', { timeout: 20000 });
+    assert.equal(await focused(page), '#field', 'the keys in the field, without a click');
+    await answer(page, '85', '75');
+    assert.deepEqual(await inSight(page, workedInternational, workedInch), [true, true], 'the answers typed went in');
+    await close(page);
+  } finally {
+    await copy.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+// No keyboard trap: a whole round by keyboard alone, in a page with a
+// control before it and one after it (in its top corner), as a page has the
+// browser's own around it. While the program reads, Tab is typed into the terminal, and Esc
+// then Tab or Shift+Tab leaves it, as the note beside it says, where a screen
+// reader hears it too (the terminal's description); Tab and Shift+Tab come
+// back. Once the program has ended, Tab and Shift+Tab go round the page's
+// controls and never into the terminal, and out of it at once where a click
+// put the focus there; 重新开始 by its key starts a new round.
+test('a round by keyboard alone, into the terminal and out', async () => {
+  const page = await open();
+  await page.evaluate(() => {
+    const around = (id) => Object.assign(document.createElement('button'), { id, textContent: id, style: `position: fixed; top: 0; right: ${id === 'before' ? 0 : 6}rem` });
+    document.body.prepend(around('before'));
+    document.body.append(around('after'));
+  });
+  const shiftTab = async () => {
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+  };
+  const go = async (keys) => {
+    const went = [];
+    for (const key of keys) {
+      if (key === 'Escape') await page.keyboard.press(key);
+      else await (key === 'Shift+Tab' ? shiftTab() : page.keyboard.press('Tab'));
+      if (key !== 'Escape') went.push(await focused(page));
+    }
+    return went;
+  };
+  await answer(page, '85', '75');
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(page), desktop.focus, 'Tab typed into the terminal');
+  await page.keyboard.press('Backspace');
+  assert.deepEqual(await elementsInSight(page, '#leave'), [true], 'the way out, in sight');
+  const described = await page.$eval(desktop.focus, (t) => document.getElementById(t.getAttribute('aria-describedby'))?.textContent);
+  assert.equal(described, await page.$eval('#leave', (p) => p.textContent), 'and in the terminal\'s description');
+  assert.match(described, /Esc.*Tab/);
+  assert.deepEqual(await go(['Escape', 'Tab', 'Shift+Tab', 'Escape', 'Shift+Tab', 'Tab']),
+    ['#after', desktop.focus, '#before', desktop.focus], 'out of the terminal and back, both ways');
+  assert.equal((await rows(page)).filter((l) => l).at(-1), prompts[2], 'no Tab typed');
+  await answer(page, 'n');
+  assert.equal(await finish(page), 0);
+  assert.equal(await focused(page), '#restart');
+  assert.deepEqual(await elementsInSight(page, '#leave'), [false], 'no note once the program has ended');
+  assert.deepEqual(await go(['Tab', 'Shift+Tab', 'Shift+Tab', 'Tab']), ['#after', '#restart', '#before', '#restart'],
+    'round the page\'s controls, past the terminal');
+  await page.click('#terminal');
+  assert.equal(await focused(page), desktop.focus, 'a click on the ended terminal');
+  assert.deepEqual(await go(['Tab']), ['#restart'], 'Tab leaves it at once');
+  await page.keyboard.press('Enter');
+  await waitFor(page, 1);
+  await page.evaluate(() => window.cupsize.shown());
+  assert.equal(await focused(page), desktop.focus, 'a new round, its keys in the terminal');
+  await answer(page, '85', '75');
+  assert.deepEqual(await inSight(page, workedInternational), [true]);
+  await close(page);
+});
+
+// What the browser says the person prefers, as each engine can be told: a
+// dark scheme, whose every contrast holds for axe-core, on a desktop and on
+// a phone, before and after a calculation; and reduced motion, where the
+// terminal's cursor stands still, as nothing else on the page moves, where
+// without it the cursor blinks.
+test('a dark scheme and reduced motion, where the browser prefers them', async () => {
+  const preferring = await launch(require, { prefers: true });
+  try {
+    for (const way of [desktop, sized({ width: 360, height: 740, phone: true })]) {
+      const page = await open(way, `${origin}/`, preferring);
+      const lightness = (colour) => {
+        const [r, g, b] = colour.match(/[\d.]+/g).map(Number);
+        return (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
+      };
+      const [ground, text] = await page.evaluate(() => [getComputedStyle(document.body).backgroundColor, getComputedStyle(document.body).color]);
+      assert.ok(lightness(ground) < 0.2 && lightness(text) > 0.8, `light text on a dark page: ${text} on ${ground}`);
+      await (page.selenium ? page.addScriptTag({ path: axeSource }) : page.evaluate(axeText));
+      const audit = async (when) => {
+        const { violations } = await page.evaluate(() => window.axe.run());
+        assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), [], when);
+      };
+      await audit(`${way.name}: axe at the first prompt`);
+      await answer(page, '85', '75');
+      await audit(`${way.name}: axe after a calculation`);
+      if (way === desktop) {
+        assert.equal(await focused(page), desktop.focus);
+        assert.deepEqual(await page.evaluate(() => document.getAnimations().map((a) => a.animationName)), [], 'nothing moves');
+      }
+      await close(page);
+    }
+  } finally {
+    await preferring.close();
+  }
+  const page = await open();
+  assert.ok(await page.evaluate(() => document.getAnimations().length > 0), 'without the preference, the cursor blinks');
+  await close(page);
+});
+
+// A window 500 to 560 px wide: the terminal's columns hold the banner's
+// widest line, the spaces that end it too, which would wrap onto a blank row
+// of their own; the banner whole, each of its lines a row, at a readable size.
+for (const width of [500, 530, 560]) {
+  test(`the banner whole in a ${width} px window`, async () => {
+    const page = await open({ viewport: { width, height: 800 } });
+    assert.equal(await viewOf(page), 'terminal');
+    assert.deepEqual((await rows(page)).slice(0, banner.length + 1), [...banner.map((l) => l.trimEnd()), prompts[0]]);
+    const px = await page.$eval('.xterm-rows', (e) => parseFloat(getComputedStyle(e).fontSize));
+    assert.ok(px >= 12, `at 12 px at least: ${px}`);
     await close(page);
   });
 }

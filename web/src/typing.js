@@ -96,10 +96,11 @@ export function listen(page) {
   // In the terminal Tab is typed while the program reads; after Esc, Tab and
   // Shift+Tab leave it, as the note beside it says (index.html), and once
   // the program has ended they leave it at once. Here before xterm.js, which
-  // would take them.
+  // would take them. WebKitGTK names Shift+Tab's key Unidentified (GTK's
+  // ISO_Left_Tab): the Tab key is its code too.
   let escaped = false;
   page.terminalBox.addEventListener('keydown', (e) => {
-    if (e.key === 'Tab' && (escaped || !page.input)) e.stopPropagation();
+    if ((e.key === 'Tab' || e.code === 'Tab') && (escaped || !page.input)) e.stopPropagation();
     if (!['Shift', 'Control', 'Alt', 'Meta'].includes(e.key)) escaped = e.key === 'Escape';
   }, true);
   field.addEventListener('keydown', (e) => {
