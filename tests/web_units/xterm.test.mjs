@@ -29,10 +29,19 @@ class Canvas {
 // s, a screen; resized(w, h) gives the box another size; rows(), what the
 // rows show once drawn, to the last that is not blank. measures: whether
 // xterm.js can measure a font.
-function open(t, width, height, { measures = true } = {}) {
+// still: whether the person would rather nothing moved, which motion(now)
+// changes.
+function open(t, width, height, { measures = true, still = false } = {}) {
   const window = new Window({ url: 'http://localhost/' });
   const { document } = window;
   Object.assign(globalThis, { window, document });
+  const reduce = Object.assign(new window.EventTarget(), { matches: still });
+  const own = window.matchMedia.bind(window);
+  window.matchMedia = (query) => (query === '(prefers-reduced-motion: reduce)' ? reduce : own(query));
+  const motion = (now) => {
+    reduce.matches = now;
+    reduce.dispatchEvent(new window.Event('change'));
+  };
   if (measures) globalThis.OffscreenCanvas = Canvas;
   else delete globalThis.OffscreenCanvas;
   t.after(async () => {
@@ -56,6 +65,7 @@ function open(t, width, height, { measures = true } = {}) {
   async function rows() {
     await term.shown();
     await frame();
+    await frame();  // a scroll after the rows' next frame drawn too
     const all = [...box.querySelectorAll('.xterm-rows > div')].map((e) => e.textContent.trimEnd());
     while (all.length && !all.at(-1)) all.pop();
     return all;
@@ -65,7 +75,7 @@ function open(t, width, height, { measures = true } = {}) {
     await frame();
     return [term.cols(), box.querySelectorAll('.xterm-rows > div').length];
   }
-  return { window, document, box, term, s, resized, rows, size, frame };
+  return { window, document, box, term, s, resized, rows, size, frame, motion };
 }
 
 // The font is 15 px where the banner's 69 columns and 20 rows fit: at 15 px a
@@ -157,6 +167,76 @@ test('the keys typed in the terminal, and its focus', async (t) => {
   assert.equal(document.activeElement, term.textarea);
   await frame();
   assert.ok(box.querySelector('.xterm-cursor').classList.contains('xterm-cursor-blink'), 'the cursor blinks');
+});
+
+// The cursor blinks, unless the person would rather nothing moved, as the
+// browser says, then or later.
+test('the cursor blinks, unless the person would rather nothing moved', async (t) => {
+  for (const still of [false, true]) {
+    const { box, term, frame, motion } = open(t, 800, 600, { still });
+    term.focus();
+    const blinks = async () => {
+      await frame();
+      return box.querySelector('.xterm-cursor').classList.contains('xterm-cursor-blink');
+    };
+    assert.equal(await blinks(), !still, `still: ${still}`);
+    motion(!still);
+    assert.equal(await blinks(), still, `still: ${still}, then the other way`);
+  }
+});
+
+// Once the program waits, its reply to the last answer in sight from its
+// first row where the rows cannot show it all, from the row its first line
+// begins, the rows of the lines that wrap before it counted; again after a
+// resize; where they can, down to the line it waits at. The rows follow the
+// typing as xterm.js has them: a row the reader scrolled to stays.
+test('the reply to the last answer in sight', async (t) => {
+  const { window, term, s, resized, rows } = open(t, 640, 360);  // 69 columns, 20 rows
+  term.fitted(0).resize();
+  const answer = (text) => {
+    s.ask();
+    [...text, '\r\n'].forEach(s.echo);
+    s.read(`${text}\n`);
+  };
+  const wide = 'w'.repeat(150);  // three rows
+  s.write(`a\n${wide}\nb\n请输入:`);
+  answer('85');
+  const reply = Array.from({ length: 25 }, (_, i) => `reply ${i}`);
+  s.write(`${reply.join('\n')}\n${wide}\n是否`);
+  assert.deepEqual(await rows(), [...reply.slice(9), wide.slice(0, 69), wide.slice(69, 138), wide.slice(138), '是否'],
+    'while it writes, its end');
+  s.ask();
+  assert.deepEqual(await rows(), reply.slice(0, 20), 'once it waits, from its first line');
+  resized(640, 300);
+  term.fitted(60).resize();
+  assert.deepEqual(await rows(), reply.slice(0, 16), 'after a resize too');
+  term.textarea.dispatchEvent(new window.KeyboardEvent('keydown', { key: 'PageDown', keyCode: 34, shiftKey: true, cancelable: true }));
+  const [down] = await rows();
+  s.echo('y');
+  assert.equal((await rows())[0], down, 'the rows scrolled to stay as the typing goes on');
+  assert.notEqual(down, 'reply 0');
+  s.echo('\r\n');
+  s.write('请输入:');
+  answer('9');
+  s.write('short\n是否');
+  s.ask();
+  assert.deepEqual((await rows()).slice(-3), ['请输入:9', 'short', '是否'], 'a reply the rows hold, down to its end');
+  s.write(`\x1b[2J${reply.join('\n')}\n是否`);
+  s.ask();
+  assert.deepEqual((await rows()).slice(-2), ['reply 24', '是否'], 'a new screen: its end');
+});
+
+// A pass longer than the rows the terminal keeps: the reply's first line past
+// them (the line it waits at, where the answer was typed ahead), its end in
+// sight.
+test('a reply past the rows the terminal keeps', async (t) => {
+  const { s, rows } = open(t, 640, 360);
+  s.write(`${'x\n'.repeat(1100)}请输入:`);
+  s.ask();
+  s.read('8\n');
+  s.write('国际标准为75.0A\n是否');
+  s.ask();
+  assert.deepEqual((await rows()).slice(-2), ['请输入:国际标准为75.0A', '是否']);
 });
 
 // The page's faces of the machine's fonts (web/style.css): each the first of

@@ -64,9 +64,20 @@ export function terminal(box, screen) {
   // Once the program waits, its reply to the last answer (screen.js) in
   // sight from its first row, and down to the cursor where the rows hold it
   // all (a scroll goes no further); again at each new size. Meanwhile the
-  // rows follow the output and the typing, as xterm.js has them.
+  // rows follow the output and the typing, as xterm.js has them. The scroll
+  // waits for what was written to be shown, and a frame more, when xterm.js
+  // has sized its scroll bar to the rows; it goes to the top, as far as it
+  // goes, then down to the row: xterm.js scrolls by lines from where its
+  // scroll bar is, which after a resize it may leave where it was.
   let waiting = false;
-  const keep = () => shown().then(() => screen.reply !== -1 && term.scrollToLine(rowOf(term.buffer.active, screen.reply)));
+  function keep() {
+    const line = screen.reply;  // of the screen now, not of a later one
+    shown().then(() => window.requestAnimationFrame(() => {
+      if (line === -1) return;
+      term.scrollLines(-term.buffer.active.length);
+      term.scrollLines(rowOf(term.buffer.active, line));
+    }));
+  }
   function update() {
     draw();
     if (screen.asked && !waiting) keep();
