@@ -729,9 +729,13 @@ function sighted(node) {
 
 // Whether each of texts is whole in sight: its row of the terminal, or its
 // line or table row of the view, whichever shows, once the screen has shown
-// all output.
+// all output and the page has settled: the fit that a change of the bar's
+// height asks for (the y and n buttons come with the question) is made at
+// a frame after it.
+const settled = () => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)));
 const inSight = (page, ...texts) => page.evaluate(`(async () => {
   await window.cupsize.shown();
+  await (${settled})();
   const view = window.cupsize.view() === 'text';
   const rows = [...document.querySelectorAll(view ? '#view > p, #view tr' : '.xterm-rows > div')];
   return ${JSON.stringify(texts)}.map((text) => {
@@ -741,13 +745,13 @@ const inSight = (page, ...texts) => page.evaluate(`(async () => {
   });
 })()`);
 const elementsInSight = (page, ...selectors) =>
-  page.evaluate(`${JSON.stringify(selectors)}.map((s) => (${sighted})(document.querySelector(s)))`);
+  page.evaluate(`(${settled})().then(() => ${JSON.stringify(selectors)}.map((s) => (${sighted})(document.querySelector(s))))`);
 
 // Whether the screen holds the program's reply to the last answer, from its
 // first line (the one after the answer's) down to the question it ends with:
 // the terminal in its rows, the view in its height.
 async function holdsReply(page, answers) {
-  await page.evaluate(() => window.cupsize.shown());
+  await page.evaluate(`window.cupsize.shown().then(${settled})`);
   if ((await viewOf(page)) === 'text') {
     return page.$eval('#view', (view, answer) => {
       const lines = [...view.querySelectorAll(':scope > p')];
@@ -868,10 +872,10 @@ test('the field has the keys where the terminal cannot be had', async () => {
 
 // No keyboard trap: a whole round by keyboard alone, in a page with a
 // control before it and one after it (in its top corner), as a page has the
-// browser's own around it. While the program reads, Tab is typed into the terminal, and Esc
-// then Tab or Shift+Tab leaves it, as the note beside it says, where a screen
-// reader hears it too (the terminal's description); Tab and Shift+Tab come
-// back. Once the program has ended, Tab and Shift+Tab go round the page's
+// browser's own around it. While the program reads, Tab is typed into the
+// terminal, and Shift+Tab leaves it, as the note beside it says, where a
+// screen reader hears it too (the terminal's description); Tab comes back.
+// Once the program has ended, Tab and Shift+Tab go round the page's
 // controls and never into the terminal, and out of it at once where a click
 // put the focus there; 重新开始 by its key starts a new round.
 test('a round by keyboard alone, into the terminal and out', async () => {
@@ -889,9 +893,8 @@ test('a round by keyboard alone, into the terminal and out', async () => {
   const go = async (keys) => {
     const went = [];
     for (const key of keys) {
-      if (key === 'Escape') await page.keyboard.press(key);
-      else await (key === 'Shift+Tab' ? shiftTab() : page.keyboard.press('Tab'));
-      if (key !== 'Escape') went.push(await focused(page));
+      await (key === 'Shift+Tab' ? shiftTab() : page.keyboard.press('Tab'));
+      went.push(await focused(page));
     }
     return went;
   };
@@ -902,9 +905,8 @@ test('a round by keyboard alone, into the terminal and out', async () => {
   assert.deepEqual(await elementsInSight(page, '#leave'), [true], 'the way out, in sight');
   const described = await page.$eval(desktop.focus, (t) => document.getElementById(t.getAttribute('aria-describedby'))?.textContent);
   assert.equal(described, await page.$eval('#leave', (p) => p.textContent), 'and in the terminal\'s description');
-  assert.match(described, /Esc.*Tab/);
-  assert.deepEqual(await go(['Escape', 'Tab', 'Shift+Tab', 'Escape', 'Shift+Tab', 'Tab']),
-    ['#after', desktop.focus, '#before', desktop.focus], 'out of the terminal and back, both ways');
+  assert.match(described, /Shift\+Tab/);
+  assert.deepEqual(await go(['Shift+Tab', 'Tab']), ['#before', desktop.focus], 'out of the terminal and back');
   assert.equal((await rows(page)).filter((l) => l).at(-1), prompts[2], 'no Tab typed');
   await answer(page, 'n');
   assert.equal(await finish(page), 0);

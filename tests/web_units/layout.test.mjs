@@ -144,11 +144,12 @@ test('the page\'s size from the visual viewport', { skip }, async () => {
 // A short screen, what is visible 720 px tall or less: once the first answer
 // is in, the heading and the hint give their room (style.css); the terminal's
 // font is chosen for that room from the start, its rows as if the heading
-// (here 50 px tall) were gone already.
+// (here 50 px tall, then on a short screen 1 px out of sight) were gone
+// already.
 test('a short screen: the heading\'s room', { skip }, async () => {
   const cases = [
     { name: 'a window 720 px tall', height: 720, short: true, covered: 50 },
-    { name: 'a window 721 px tall', height: 721, short: false, covered: 0 },
+    { name: 'a window 721 px tall', height: 721, short: false, covered: 50 },
     { name: 'a keyboard open', height: 900, viewport: { height: 400, scale: 1, offsetTop: 0 }, short: true, covered: 550 },
   ];
   for (const c of cases) {
@@ -156,7 +157,9 @@ test('a short screen: the heading\'s room', { skip }, async () => {
     const before = w.before;
     w.before = (window) => {
       before(window);
-      Object.defineProperty(window.document.querySelector('header'), 'offsetHeight', { value: 50 });
+      const root = window.document.documentElement;
+      const gone = () => root.hasAttribute('data-short') && root.hasAttribute('data-answered');
+      Object.defineProperty(window.document.querySelector('header'), 'offsetHeight', { get: () => (gone() ? 1 : 50) });
     };
     const page = await opened(w);
     const root = page.document.documentElement;
@@ -165,7 +168,7 @@ test('a short screen: the heading\'s room', { skip }, async () => {
     page.term.type('85\r');
     await page.asked(2);
     await resize(page);
-    assert.deepEqual([root.hasAttribute('data-answered'), w.fits.at(-1)], [true, c.covered - (c.short ? 50 : 0)],
+    assert.deepEqual([root.hasAttribute('data-answered'), w.fits.at(-1)], [true, c.covered - (c.short ? 49 : 0)],
       `${c.name}: the first answer in`);
   }
 });

@@ -126,15 +126,16 @@ test('the field first, where it takes the keys', { skip }, async () => {
 });
 
 // The form's buttons answer without taking the focus: a press on one leaves
-// it where it was, in the field, and an answer given with 确定 (or with a key
-// on the button) gives it back to the field.
+// it where it was, in the field (a press on the field is the field's, to
+// place its caret), and an answer given with 确定 (or with a key on the
+// button) gives it back to the field.
 test('the field keeps the focus at the form\'s buttons', { skip }, async () => {
   const page = await open();
   const { document, window } = page;
-  for (const b of document.querySelectorAll('#answer button')) {
+  for (const b of [...document.querySelectorAll('#answer button'), page.field]) {
     const press = new window.MouseEvent('mousedown', { bubbles: true, cancelable: true });
     b.dispatchEvent(press);
-    assert.equal(press.defaultPrevented, true, `a press on ${b.textContent} takes not the focus`);
+    assert.equal(press.defaultPrevented, b !== page.field, `a press on ${b.textContent || 'the field'}: the focus where it was`);
   }
   document.getElementById('answer').querySelector('button[type=submit]').focus();
   page.type('85');
@@ -145,43 +146,31 @@ test('the field keeps the focus at the form\'s buttons', { skip }, async () => {
 });
 
 // Tab in the terminal (xterm.js here a listener on its text field): typed
-// while the program reads; after Esc (a modifier between them or not) it
-// reaches no terminal, and the browser moves the focus; once the program has
-// ended, not at all. WebKitGTK's Shift+Tab is a key Unidentified of code Tab.
+// while the program reads, and Shift+Tab reaches no terminal, the browser's
+// to move the focus; once the program has ended, neither does. WebKitGTK's
+// Shift+Tab is a key Unidentified of code Tab; a key of code Tab is Tab.
 test('Tab in the terminal, and the way out', { skip }, async () => {
   const page = await open({ terminal: headless(15) });
   await until(() => page.window.cupsize.view() === 'terminal');
   const taken = [];
-  page.term.textarea.addEventListener('keydown', (e) => taken.push(e.key));
-  const press = (key, code = key === 'Unidentified' ? 'Tab' : key) => {
-    for (const type of ['keydown', 'keyup']) {
-      page.term.textarea.dispatchEvent(new page.window.KeyboardEvent(type, { key, code, bubbles: true, cancelable: true }));
-    }
+  page.term.textarea.addEventListener('keydown', (e) => taken.push(`${e.shiftKey ? 'Shift+' : ''}${e.key}`));
+  const press = (key, code, shiftKey = false) => {
+    const e = new page.window.KeyboardEvent('keydown', { key, code, shiftKey, bubbles: true, cancelable: true });
+    page.term.textarea.dispatchEvent(e);
+    page.term.textarea.dispatchEvent(new page.window.KeyboardEvent('keyup', { key, code, bubbles: true }));
+    return e;
   };
-  const cases = [
-    [['Tab'], ['Tab']],
-    [['Escape', 'Tab'], ['Escape']],
-    [['Escape', 'Shift', 'Tab'], ['Escape', 'Shift']],
-    [['Escape', 'Unidentified'], ['Escape']],
-    [['Escape', 'a', 'Tab'], ['Escape', 'a', 'Tab']],
-    [['Escape', 'Control', 'Alt', 'Meta', 'Tab'], ['Escape', 'Control', 'Alt', 'Meta']],
-    [['Escape', 'Tab', 'Tab'], ['Escape', 'Tab']],
-    [['Unidentified'], ['Unidentified']],
-  ];
-  for (const [pressed, got] of cases) {
-    taken.length = 0;
-    pressed.forEach((k) => press(k));
-    assert.deepEqual(taken, got, pressed.join(' '));
-  }
-  const tab = new page.window.KeyboardEvent('keydown', { key: 'Tab', code: 'Tab', bubbles: true, cancelable: true });
+  const keys = [['Tab', 'Tab'], ['Tab', 'Tab', true], ['Unidentified', 'Tab', true], ['Unidentified', 'Tab'], ['Tab', ''], ['a', 'KeyA', true]];
+  const both = (got) => keys.forEach((k) => press(...k)) ?? got;
+  taken.length = 0;
+  both();
+  assert.deepEqual(taken, ['Tab', 'Unidentified', 'Tab', 'Shift+a'], 'while the program reads');
   page.term.type('\x04');
   await page.ended();
   taken.length = 0;
-  page.term.textarea.dispatchEvent(tab);
-  page.term.textarea.dispatchEvent(new page.window.KeyboardEvent('keyup', { key: 'Tab', bubbles: true }));
-  press('Unidentified');
-  assert.deepEqual(taken, [], 'none once the program has ended');
-  assert.equal(tab.defaultPrevented, false, 'the browser\'s to move the focus');
+  both();
+  assert.deepEqual(taken, ['Tab', 'Shift+a'], 'once the program has ended');
+  assert.equal(press('Tab', 'Tab').defaultPrevented, false, 'the browser\'s to move the focus');
 });
 
 // The field's text as the line takes it: control characters are not text

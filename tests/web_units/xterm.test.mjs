@@ -29,19 +29,14 @@ class Canvas {
 // s, a screen; resized(w, h) gives the box another size; rows(), what the
 // rows show once drawn, to the last that is not blank. measures: whether
 // xterm.js can measure a font.
-// still: whether the person would rather nothing moved, which motion(now)
-// changes.
-function open(t, width, height, { measures = true, still = false } = {}) {
+// still: whether the person would rather nothing moved; before(s), what the
+// screen shows before there is a terminal.
+function open(t, width, height, { measures = true, still = false, before } = {}) {
   const window = new Window({ url: 'http://localhost/' });
   const { document } = window;
   Object.assign(globalThis, { window, document });
-  const reduce = Object.assign(new window.EventTarget(), { matches: still });
-  const own = window.matchMedia.bind(window);
-  window.matchMedia = (query) => (query === '(prefers-reduced-motion: reduce)' ? reduce : own(query));
-  const motion = (now) => {
-    reduce.matches = now;
-    reduce.dispatchEvent(new window.Event('change'));
-  };
+  globalThis.matchMedia = (query) => (query === '(prefers-reduced-motion: reduce)' ? { matches: still } : window.matchMedia(query));
+  globalThis.requestAnimationFrame = (f) => window.requestAnimationFrame(f);
   if (measures) globalThis.OffscreenCanvas = Canvas;
   else delete globalThis.OffscreenCanvas;
   t.after(async () => {
@@ -57,7 +52,8 @@ function open(t, width, height, { measures = true, still = false } = {}) {
     Object.defineProperty(box, key, { get: () => parseFloat(box.style[side]) });
   }
   let term = null;
-  const s = screen(() => term.update(), 1000);
+  const s = screen(() => term?.update(), 1000);
+  before?.(s);
   term = terminal(box, s);
   const rowsBox = box.querySelector('.xterm-screen');
   rowsBox.getBoundingClientRect = () => ({ height: parseFloat(rowsBox.style.height) || 0 });
@@ -75,7 +71,7 @@ function open(t, width, height, { measures = true, still = false } = {}) {
     await frame();
     return [term.cols(), box.querySelectorAll('.xterm-rows > div').length];
   }
-  return { window, document, box, term, s, resized, rows, size, frame, motion };
+  return { window, document, box, term, s, resized, rows, size, frame };
 }
 
 // The font is 15 px where the banner's 69 columns and 20 rows fit: at 15 px a
@@ -170,18 +166,13 @@ test('the keys typed in the terminal, and its focus', async (t) => {
 });
 
 // The cursor blinks, unless the person would rather nothing moved, as the
-// browser says, then or later.
+// browser says.
 test('the cursor blinks, unless the person would rather nothing moved', async (t) => {
   for (const still of [false, true]) {
-    const { box, term, frame, motion } = open(t, 800, 600, { still });
+    const { box, term, frame } = open(t, 800, 600, { still });
     term.focus();
-    const blinks = async () => {
-      await frame();
-      return box.querySelector('.xterm-cursor').classList.contains('xterm-cursor-blink');
-    };
-    assert.equal(await blinks(), !still, `still: ${still}`);
-    motion(!still);
-    assert.equal(await blinks(), still, `still: ${still}, then the other way`);
+    await frame();
+    assert.equal(box.querySelector('.xterm-cursor').classList.contains('xterm-cursor-blink'), !still, `still: ${still}`);
   }
 });
 
@@ -228,15 +219,35 @@ test('the reply to the last answer in sight', async (t) => {
 
 // A pass longer than the rows the terminal keeps: the reply's first line past
 // them (the line it waits at, where the answer was typed ahead), its end in
-// sight.
+// sight, and no error.
 test('a reply past the rows the terminal keeps', async (t) => {
-  const { s, rows } = open(t, 640, 360);
+  const { window, s, rows } = open(t, 640, 360);
+  const errors = [];
+  window.addEventListener('error', (e) => errors.push(e.error?.message ?? e.message));
   s.write(`${'x\n'.repeat(1100)}请输入:`);
   s.ask();
   s.read('8\n');
   s.write('国际标准为75.0A\n是否');
   s.ask();
   assert.deepEqual((await rows()).slice(-2), ['请输入:国际标准为75.0A', '是否']);
+  assert.deepEqual(errors, []);
+});
+
+// A terminal that comes while the program waits after its reply (a phone
+// turned sideways with the result on its screen): the reply from its first
+// line, in the rows it has.
+test('a terminal that comes after the reply', async (t) => {
+  const reply = Array.from({ length: 30 }, (_, i) => `reply ${i}`);
+  const { rows } = open(t, 640, 360, {
+    before(s) {
+      s.write('请输入:');
+      s.ask();
+      s.read('8\n');
+      s.write(`\n${reply.join('\n')}\n是否`);
+      s.ask();
+    },
+  });
+  assert.deepEqual(await rows(), ['请输入:', ...reply.slice(0, 23)]);
 });
 
 // The page's faces of the machine's fonts (web/style.css): each the first of

@@ -104,11 +104,12 @@ export function fitNow(page) {
   }
   use(page, 'terminal');
   // The rows count as if no keyboard covered the page, so that opening one
-  // changes the rows, not the font; and on a short screen, as if the heading
-  // and the hint had given their room already, as they will at the first
-  // answer, so that the screen stays the same then.
-  const yielding = page.root.matches('[data-short]:not([data-answered])') ? page.header.offsetHeight : 0;
-  const { px, resize } = page.term.fitted(Math.max(0, Math.floor(innerHeight - visible)) + yielding);
+  // changes the rows, not the font; and as if the heading and the hint had
+  // given their room already, as on a short screen they will at the first
+  // answer (then out of sight, 1 px tall), so that the screen stays the same
+  // then. (Where the screen is not short, the box holds the rows at the
+  // largest font either way.)
+  const { px, resize } = page.term.fitted(Math.max(0, Math.floor(innerHeight - visible)) + page.header.offsetHeight);
   if (px < READABLE) {
     page.narrowest = page.terminalBox.clientWidth;
     use(page, 'text');

@@ -22,8 +22,8 @@ export const question = (prompt) => /\(y\/n\)\s*$/.test(prompt);
 
 // Where the keys go: the field, shown while the program reads, holds what is
 // typed of the line; focus moves with the keys. The terminal is in the order
-// of Tab only while it takes them, and the note of how to leave it (Esc,
-// then Tab) shows then.
+// of Tab only while it takes them, and the note of how to leave it
+// (Shift+Tab) shows then.
 export function choose(page, focused = document.activeElement) {
   const on = usesField(page);
   const { term, input, field } = page;
@@ -32,7 +32,7 @@ export function choose(page, focused = document.activeElement) {
     term.textarea.setAttribute('inputmode', on ? 'none' : 'text');
     term.textarea.tabIndex = on || !input ? -1 : 0;
   }
-  page.leave.hidden = on || !input || !term;
+  page.leave.hidden = on || !input;
   page.form.hidden = !on || !input;
   field.value = on && input ? input.typed() : '';
   if (input && focused === term?.textarea && on) field.focus();
@@ -77,10 +77,11 @@ export function listen(page) {
   // the terminal otherwise.
   page.scroller.addEventListener('click', () => (usesField(page) ? field.focus() : page.term?.focus()));
   field.addEventListener('input', sync);
-  // The form's buttons answer, and the field keeps the focus: a press takes
-  // it not, and a click (or a key on the button) gives it back, so that the
-  // phone's keyboard stays open and the next answer goes where the last did.
-  for (const b of page.form.querySelectorAll('button')) b.addEventListener('mousedown', (e) => e.preventDefault());
+  // The form's buttons answer, and the field keeps the focus: a press in the
+  // form but on the field leaves it where it is, and an answer (by a key on a
+  // button too) gives it back, so that a phone's keyboard stays open and the
+  // next answer goes where the last did.
+  page.form.addEventListener('mousedown', (e) => e.target !== field && e.preventDefault());
   page.form.addEventListener('submit', (e) => {
     e.preventDefault();
     send('\r');
@@ -93,15 +94,13 @@ export function listen(page) {
       field.focus();
     });
   }
-  // In the terminal Tab is typed while the program reads; after Esc, Tab and
-  // Shift+Tab leave it, as the note beside it says (index.html), and once
-  // the program has ended they leave it at once. Here before xterm.js, which
-  // would take them. WebKitGTK names Shift+Tab's key Unidentified (GTK's
-  // ISO_Left_Tab): the Tab key is its code too.
-  let escaped = false;
+  // In the terminal Tab is typed while the program reads, and Shift+Tab,
+  // which is nothing to the program, leaves it, as the note beside it says
+  // (index.html); once the program has ended, both leave it. Here before
+  // xterm.js, which would take them. The key is known by its code: WebKitGTK
+  // names Shift+Tab's Unidentified (GTK's ISO_Left_Tab).
   page.terminalBox.addEventListener('keydown', (e) => {
-    if ((e.key === 'Tab' || e.code === 'Tab') && (escaped || !page.input)) e.stopPropagation();
-    if (!['Shift', 'Control', 'Alt', 'Meta'].includes(e.key)) escaped = e.key === 'Escape';
+    if (e.code === 'Tab' && (e.shiftKey || !page.input)) e.stopPropagation();
   }, true);
   field.addEventListener('keydown', (e) => {
     const key = control(e, field.selectionStart !== field.selectionEnd);

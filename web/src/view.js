@@ -68,8 +68,8 @@ export function view(into, screen) {
       open?.remove();
       open = null;
     }
-    // The reply's first line, or the line being written where it begins there.
-    if (screen.reply < 0) return null;
+    // The reply's first line (none since a clearing), or the line being
+    // written where it begins there.
     return screen.reply < done ? start : open;
   };
 }
