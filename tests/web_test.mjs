@@ -1020,11 +1020,13 @@ test('a resize and a turn refit the terminal', async () => {
   assert.equal((await page.$eval('.xterm-rows', (e) => getComputedStyle(e).fontSize)), '15px', 'the desktop font');
   assert.ok((await cols(page)) >= 80, 'at least 80 columns on a desktop');
   // A typed line as wide as the terminal is now, which will wrap once it is
-  // narrower; Backspace then takes it back across the row's end.
+  // narrower, its two last cells, xx, on a row of their own (the prompt takes
+  // 17 cells, the line 79: at 77 columns or fewer); Backspace then takes it
+  // back across the row's end.
   const wide = 80 - prompts[0].length * 2;
   await type(page, '8' + ' '.repeat(wide - 3) + 'xx');
   await page.setViewport({ width: 480, height: 800 });
-  await page.waitForFunction(() => window.cupsize.cols() < 70);
+  await page.waitForFunction(() => window.cupsize.cols() <= 77);
   assert.ok((await rows(page)).some((l) => l.trim() === 'xx'), 'the typed line wraps');
   for (let k = 0; k < wide - 1; k++) await page.keyboard.press('Backspace');
   await type(page, '5');
