@@ -11,11 +11,18 @@
 // (for WebKit, a stand-in for them, below), and says what its protocol can
 // do beyond them: devtools (the DevTools protocol: input methods, touch
 // emulation, the manifest and the accessibility tree as Chromium reads
-// them) and touch (a touch screen, as (pointer: coarse) sees it).
+// them) and touch (a touch screen, as (pointer: coarse) sees it). With
+// prefers, every page sees the preferences the person states to the
+// browser: a dark colour scheme and reduced motion (Chromium emulates them
+// in each page; Firefox is started with its preferences; WebKitGTK's
+// MiniBrowser in dark mode, its GTK settings without animations).
 //   const browser = await launch(require); browser.engine.name ...
+//   const preferring = await launch(require, { prefers: true });
 import { spawn } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launch as chromium } from '../tools/chromium.mjs';
 
@@ -31,7 +38,7 @@ export const engine = { id, ...engines[id] };
 // The browser of the engine; require loads the npm packages from the
 // caller's folder of them. puppeteer-core is an ES module, which Node.js 18
 // (Debian 12's) can import but not require.
-export async function launch(require) {
+export async function launch(require, { prefers = false } = {}) {
   const puppeteer = async () => {
     try {
       return require('puppeteer-core');
@@ -41,10 +48,13 @@ export async function launch(require) {
     }
   };
   let browser;
-  if (id === 'chromium') browser = await chromium(await puppeteer());
-  else if (id === 'firefox') {
+  if (id === 'chromium') {
+    browser = await chromium(await puppeteer());
+    if (prefers) emulated(browser);
+  } else if (id === 'firefox') {
     browser = await (await puppeteer()).launch({
       browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr', headless: true,
+      extraPrefsFirefox: prefers ? { 'layout.css.prefers-color-scheme.content-override': 0, 'ui.prefersReducedMotion': 1 } : {},
     });
     const why = tooOld((await browser.version()).replace(/^.*\//, ''));
     if (why) {
@@ -52,9 +62,21 @@ export async function launch(require) {
       leave(why);
     }
     bidi(browser);
-  } else browser = await WebKit.start(require('selenium-webdriver'));
+  } else browser = await WebKit.start(require('selenium-webdriver'), prefers);
   browser.engine = engine;
   return browser;
+}
+
+// Chromium's pages, each of them emulating the preferences.
+function emulated(browser) {
+  const make = browser.newPage.bind(browser);
+  browser.newPage = async () => {
+    const page = await make();
+    await page.emulateMediaFeatures([
+      { name: 'prefers-color-scheme', value: 'dark' }, { name: 'prefers-reduced-motion', value: 'reduce' },
+    ]);
+    return page;
+  };
 }
 
 // puppeteer-core sets a viewport with WebDriver BiDi's
@@ -181,7 +203,7 @@ function hook() {
 const FRAME_PATH = '/cupsize-test-frame';
 
 class WebKit {
-  static async start(webdriver) {
+  static async start(webdriver, prefers) {
     // The first free display: Xvfb says which (and of each one in use, that
     // it is).
     const xvfb = spawn(process.env.XVFB || '/usr/bin/Xvfb', ['-displayfd', '1', '-screen', '0', '1600x1400x24', '-nolisten', 'tcp'],
@@ -192,8 +214,17 @@ class WebKit {
       xvfb.stdout.once('data', (d) => ok(String(d).trim()));
     });
     const port = await freePort();
+    // GTK's settings, which MiniBrowser reads from XDG_CONFIG_HOME: without
+    // animations, WebKitGTK's reduced motion.
+    const env = { ...process.env, DISPLAY: `:${display}` };
+    const settings = prefers ? mkdtempSync(join(tmpdir(), 'cupsize-gtk-')) : null;
+    if (settings) {
+      mkdirSync(join(settings, 'gtk-3.0'));
+      writeFileSync(join(settings, 'gtk-3.0/settings.ini'), '[Settings]\ngtk-enable-animations=false\n');
+      env.XDG_CONFIG_HOME = settings;
+    }
     const driver = spawn(process.env.WEBKIT_WEBDRIVER || '/usr/bin/WebKitWebDriver', [`--port=${port}`],
-      { env: { ...process.env, DISPLAY: `:${display}` }, stdio: ['ignore', 'ignore', 'inherit'] });
+      { env, stdio: ['ignore', 'ignore', 'inherit'] });
     const server = `http://127.0.0.1:${port}`;
     for (let k = 0; ; k++) {
       try {
@@ -207,19 +238,20 @@ class WebKit {
     const stop = () => {
       driver.kill();
       xvfb.kill();
+      if (settings) rmSync(settings, { recursive: true, force: true });
     };
     process.once('exit', stop);
-    return new WebKit(webdriver, server, stop);
+    return new WebKit(webdriver, server, stop, prefers ? ['--dark-mode'] : []);
   }
 
-  constructor(webdriver, server, stop) {
-    Object.assign(this, { webdriver, server, stop, context: null });
+  constructor(webdriver, server, stop, args) {
+    Object.assign(this, { webdriver, server, stop, args, context: null });
   }
 
   async createBrowserContext() {
     await this.context?.close();
     const driver = await new this.webdriver.Builder().usingServer(this.server)
-      .withCapabilities({ browserName: 'MiniBrowser', 'webkitgtk:browserOptions': { args: ['--automation'] } }).build();
+      .withCapabilities({ browserName: 'MiniBrowser', 'webkitgtk:browserOptions': { args: ['--automation', ...this.args] } }).build();
     await driver.manage().window().setRect({ x: 0, y: 0, width: 1400, height: 1300 });
     // A wait in the page (waitForFunction) runs as one script.
     await driver.manage().setTimeouts({ script: 120000 });
@@ -262,7 +294,7 @@ const freePort = () =>
   });
 
 // The keys puppeteer names, as WebDriver's.
-const keyNames = { Enter: 'ENTER', Backspace: 'BACK_SPACE', Tab: 'TAB', Control: 'CONTROL', Escape: 'ESCAPE' };
+const keyNames = { Enter: 'ENTER', Backspace: 'BACK_SPACE', Tab: 'TAB', Control: 'CONTROL', Shift: 'SHIFT', Escape: 'ESCAPE' };
 
 // A page in WebKitGTK, with the calls of puppeteer's Page that the tests make.
 class WebKitPage {

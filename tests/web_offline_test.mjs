@@ -300,11 +300,10 @@ test('two copies of two versions on one site, each offline after a visit to both
   }
 });
 
-// Gecko's terminal rows are taller: at 740 x 360, without the field of a
-// touch screen, the rows the answers take want a font under 12 px, and the
-// page keeps the view. A tablet held sideways shows the terminal. Where the
-// browser has no touch screen to give, the phone has none either: puppeteer
-// reloads a page whose touch screen it takes away.
+// Firefox is turned as a tablet held sideways, whose terminal has the rows
+// the answers take at a readable font in every engine, Gecko's taller rows
+// too. Where the browser has no touch screen to give, the phone has none
+// either: puppeteer reloads a page whose touch screen it takes away.
 const tablet = { width: 1024, height: 768 };
 const held = engine.touch ? upright : { width: upright.width, height: upright.height };
 

@@ -92,10 +92,11 @@ const phone = {
 };
 const sideways = { ...phone, name: 'phone sideways', viewport: { ...phone.viewport, width: 740, height: 360 } };
 
-async function open(way = desktop, url = `${origin}/`) {
-  const page = await browser.newPage();
+// The page of url in a new tab of on, a browser, at the way's size.
+async function open(way = desktop, url = `${origin}/`, on = browser) {
+  const page = await on.newPage();
   await page.setViewport(way.viewport);
-  await watch(page, origin);
+  await watch(page, new URL(url).protocol === 'file:' ? origin : new URL(url).origin);
   await page.goto(url);
   await waitFor(page, 1);
   await page.evaluate(() => window.cupsize.shown());
@@ -877,6 +878,281 @@ for (const way of [phone, sideways]) {
   }, way === sideways ? touch : null);
 }
 
+// In the page: whether all of node's text (a field, the whole of it) is
+// whole in sight, each of its lines inside every box around it that clips
+// what it holds and inside the visible part of the page, and under nothing
+// else (but the terminal's own text field, which it keeps at the cursor,
+// unseen).
+function sighted(node) {
+  const v = window.visualViewport;
+  const range = document.createRange();
+  range.selectNodeContents(node);
+  const lines = [...(node.firstChild ? range.getClientRects() : [node.getBoundingClientRect()])].filter((r) => r.width > 0 && r.height > 0);
+  return lines.length > 0 && lines.every((r) => {
+    let [top, right, bottom, left] = [v.offsetTop, v.offsetLeft + v.width, v.offsetTop + v.height, v.offsetLeft];
+    for (let e = node.parentElement; e; e = e.parentElement) {
+      if (getComputedStyle(e).overflow === 'visible') continue;
+      const b = e.getBoundingClientRect();
+      [top, left] = [Math.max(top, b.top + e.clientTop), Math.max(left, b.left + e.clientLeft)];
+      [bottom, right] = [Math.min(bottom, b.top + e.clientTop + e.clientHeight), Math.min(right, b.left + e.clientLeft + e.clientWidth)];
+    }
+    const over = document.elementFromPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return r.top >= top - 0.5 && r.bottom <= bottom + 0.5 && r.left >= left - 0.5 && r.right <= right + 0.5 &&
+      !!over && (node.contains(over) || over.contains(node) || !!over.closest('.xterm-helpers'));
+  });
+}
+
+// Whether each of texts is whole in sight: its row of the terminal, or its
+// line or table row of the view, whichever shows, once the screen has shown
+// all output and the page has settled: the fit that a change of the bar's
+// height asks for (the y and n buttons come with the question) is made at
+// a frame after it.
+const settled = () => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)));
+const inSight = (page, ...texts) => page.evaluate(`(async () => {
+  await window.cupsize.shown();
+  await (${settled})();
+  const view = window.cupsize.view() === 'text';
+  const rows = [...document.querySelectorAll(view ? '#view > p, #view tr' : '.xterm-rows > div')];
+  return ${JSON.stringify(texts)}.map((text) => {
+    const want = view ? text.replace(/^\\| | \\|$|\\s+\\|\\s+/g, '') : text;
+    const row = rows.find((d) => d.textContent.includes(want));
+    return !!row && (${sighted})(row);
+  });
+})()`);
+const elementsInSight = (page, ...selectors) =>
+  page.evaluate(`(${settled})().then(() => ${JSON.stringify(selectors)}.map((s) => (${sighted})(document.querySelector(s))))`);
+
+// Whether the screen holds the program's reply to the last answer, from its
+// first line (the one after the answer's) down to the question it ends with:
+// the terminal in its rows, the view in its height.
+async function holdsReply(page, answers) {
+  await page.evaluate(`window.cupsize.shown().then(${settled})`);
+  if ((await viewOf(page)) === 'text') {
+    return page.$eval('#view', (view, answer) => {
+      const lines = [...view.querySelectorAll(':scope > p')];
+      const start = lines.find((p) => p.textContent === answer).nextElementSibling;
+      return lines.at(-1).getBoundingClientRect().bottom - start.getBoundingClientRect().top <= view.clientHeight;
+    }, prompts[1] + answers[1]);
+  }
+  const screen = wrapped(screenOf(await output(page), answers.map((a) => `${a}\n`)), await cols(page));
+  const rowsShown = await page.evaluate(() => document.querySelectorAll('.xterm-rows > div').length);
+  return screen.length - screen.indexOf(prompts[1] + answers[1]) - 1 <= rowsShown;
+}
+
+// The size in sight: when the result comes, its lines are whole in sight, on
+// every screen the page is made for; and the question after it too where the
+// screen holds both, else it is answered where the person is, in the field
+// with its y and n buttons in sight, or in the terminal, which shows the
+// line typed. Then y: the new screen's first question in sight. Phones
+// upright (a 4.7-inch phone's visible part, 375 x 553), one with its
+// keyboard open, sideways; a 1024 x 600 laptop at 200%; Gecko's taller rows
+// at 740 x 360 and 667 x 375. A phone has a touch screen where the engine
+// has one to give.
+const sizes = [
+  { name: 'a 4.7-inch phone', width: 375, height: 553, phone: true },
+  { name: 'a small phone', width: 320, height: 568, phone: true },
+  { name: 'a phone', width: 360, height: 600, phone: true },
+  { name: 'a phone with its keyboard open', width: 360, height: 400, phone: true },
+  { name: 'a 1024 x 600 laptop at 200%', width: 512, height: 300, deviceScaleFactor: 2 },
+  { name: 'a phone sideways', width: 568, height: 320, phone: true },
+  { name: 'a phone sideways', width: 740, height: 360, phone: true },
+  { name: 'a phone sideways', width: 667, height: 375, phone: true },
+];
+const sized = ({ width, height, phone: onPhone, deviceScaleFactor = 1 }) => ({
+  name: `${width}x${height}`,
+  viewport: onPhone && engine.touch ? { ...phone.viewport, width, height } : { width, height, deviceScaleFactor },
+});
+for (const size of sizes) {
+  test(`the result in sight on ${size.name} (${size.width}x${size.height})`, async () => {
+    const page = await open(sized(size));
+    const answers = ['85', '75'];
+    for (const a of answers) {
+      assert.ok(['#field', desktop.focus].includes(await focused(page)), `the keys go where the person types: ${await focused(page)}`);
+      await answer(page, a);
+    }
+    const [result, inch, question] = await inSight(page, workedInternational, workedInch, prompts[2]);
+    const r = await rows(page);
+    assert.ok(result && inch, `the result lines in sight in the ${await viewOf(page)}\n${r.join('\n')}`);
+    if (await holdsReply(page, answers)) assert.ok(question, `and the question, which the screen holds too\n${r.join('\n')}`);
+    if ((await focused(page)) === '#field') {
+      assert.deepEqual(await elementsInSight(page, '#field', '[data-line=y]', '[data-line=n]'), [true, true, true],
+        'the field and its y and n buttons in sight');
+    } else {
+      assert.equal(await focused(page), desktop.focus, 'the terminal has the keys');
+      await type(page, 'y');
+      assert.deepEqual(await inSight(page, `${prompts[2]}y`), [true], 'the line typed in sight');
+      await page.keyboard.press('Backspace');
+    }
+    await answer(page, 'y');
+    assert.deepEqual(await inSight(page, prompts[0]), [true], `the first question of the new screen\n${(await rows(page)).join('\n')}`);
+    await close(page);
+  });
+}
+
+// The hint whole where the screen is short (heights of 32rem and less): at
+// the first question all of its words are in sight, none cut off.
+for (const size of sizes.filter((s) => s.height <= 512)) {
+  test(`the hint whole at ${size.width}x${size.height}`, async () => {
+    const page = await open(sized(size));
+    assert.deepEqual(await elementsInSight(page, 'header h1', 'header p'), [true, true], 'the heading and the hint');
+    await close(page);
+  });
+}
+
+// The keyboard kept: the field answered with 确定, y and n, tapped as a
+// phone's screen is, keeps the focus all the while, so that a phone's
+// keyboard stays open (a decimal pad often has no return key: 确定 is the
+// only way to answer); it never loses it between the answers.
+test('确定, y and n leave the keys in the field', async () => {
+  const page = await open(sized({ width: 360, height: 740, phone: true }));
+  await page.evaluate(() => {
+    window.blurs = 0;
+    document.getElementById('field').addEventListener('blur', () => window.blurs++);
+  });
+  const press = (selector) => (engine.touch ? page.tap(selector) : page.click(selector));
+  const kept = async (when) => assert.deepEqual([await focused(page), await page.evaluate(() => window.blurs)], ['#field', 0], when);
+  const steps = [['85', '#answer button[type=submit]'], ['75', '#answer button[type=submit]'], ['', '[data-line=y]'],
+    ['90', '#answer button[type=submit]'], ['70', '#answer button[type=submit]']];
+  for (const [k, [text, button]] of steps.entries()) {
+    await type(page, text);
+    await press(button);
+    await waitFor(page, k + 2);
+    await kept(`after ${text || button}`);
+  }
+  assert.equal(await page.evaluate(() => window.cupsize.input), '85\n75\ny\n90\n70\n', 'the lines the program read');
+  await press('[data-line=n]');
+  assert.equal(await finish(page), 0);
+  await close(page);
+});
+
+// A copy of the page without term.js, served: where the terminal cannot be
+// had, the page shows its view, and the field has the keys from the start.
+test('the field has the keys where the terminal cannot be had', async () => {
+  const dir = mkdtempSync(join(tmpdir(), 'cupsize-noterm-'));
+  cpSync(pageDir, dir, { recursive: true });
+  ['', '.gz', '.br'].forEach((ext) => rmSync(join(dir, `term.js${ext}`), { force: true }));
+  const copy = await serve(dir);
+  try {
+    const page = await open(desktop, `${copy.origin}/`);
+    await page.waitForFunction(() => window.cupsize.view() === 'text', { timeout: 20000 });
+    assert.equal(await focused(page), '#field', 'the keys in the field, without a click');
+    await answer(page, '85', '75');
+    assert.deepEqual(await inSight(page, workedInternational, workedInch), [true, true], 'the answers typed went in');
+    await close(page);
+  } finally {
+    await copy.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+// No keyboard trap: a whole round by keyboard alone, in a page with a
+// control before it and one after it (in its top corner), as a page has the
+// browser's own around it. While the program reads, Tab is typed into the
+// terminal, and Shift+Tab leaves it, as the note beside it says, where a
+// screen reader hears it too (the terminal's description); Tab comes back.
+// Once the program has ended, Tab and Shift+Tab go round the page's
+// controls and never into the terminal, and out of it at once where a click
+// put the focus there; 重新开始 by its key starts a new round.
+test('a round by keyboard alone, into the terminal and out', async () => {
+  const page = await open();
+  await page.evaluate(() => {
+    const around = (id) => Object.assign(document.createElement('button'), { id, textContent: id, style: `position: fixed; top: 0; right: ${id === 'before' ? 0 : 6}rem` });
+    document.body.prepend(around('before'));
+    document.body.append(around('after'));
+  });
+  const shiftTab = async () => {
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+  };
+  const go = async (keys) => {
+    const went = [];
+    for (const key of keys) {
+      await (key === 'Shift+Tab' ? shiftTab() : page.keyboard.press('Tab'));
+      went.push(await focused(page));
+    }
+    return went;
+  };
+  await answer(page, '85', '75');
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(page), desktop.focus, 'Tab typed into the terminal');
+  await page.keyboard.press('Backspace');
+  assert.deepEqual(await elementsInSight(page, '#leave'), [true], 'the way out, in sight');
+  const described = await page.$eval(desktop.focus, (t) => document.getElementById(t.getAttribute('aria-describedby'))?.textContent);
+  assert.equal(described, await page.$eval('#leave', (p) => p.textContent), 'and in the terminal\'s description');
+  assert.match(described, /Shift\+Tab/);
+  assert.deepEqual(await go(['Shift+Tab', 'Tab']), ['#before', desktop.focus], 'out of the terminal and back');
+  assert.equal((await rows(page)).filter((l) => l).at(-1), prompts[2], 'no Tab typed');
+  await answer(page, 'n');
+  assert.equal(await finish(page), 0);
+  assert.equal(await focused(page), '#restart');
+  assert.deepEqual(await elementsInSight(page, '#leave'), [false], 'no note once the program has ended');
+  assert.deepEqual(await go(['Tab', 'Shift+Tab', 'Shift+Tab', 'Tab']), ['#after', '#restart', '#before', '#restart'],
+    'round the page\'s controls, past the terminal');
+  await page.click('#terminal');
+  assert.equal(await focused(page), desktop.focus, 'a click on the ended terminal');
+  assert.deepEqual(await go(['Tab']), ['#restart'], 'Tab leaves it at once');
+  await page.keyboard.press('Enter');
+  await waitFor(page, 1);
+  await page.evaluate(() => window.cupsize.shown());
+  assert.equal(await focused(page), desktop.focus, 'a new round, its keys in the terminal');
+  await answer(page, '85', '75');
+  assert.deepEqual(await inSight(page, workedInternational), [true]);
+  await close(page);
+});
+
+// What the browser says the person prefers, as each engine can be told: a
+// dark scheme, whose every contrast holds for axe-core, on a desktop and on
+// a phone, before and after a calculation; and reduced motion, where the
+// terminal's cursor stands still, as nothing else on the page moves, where
+// without it the cursor blinks.
+test('a dark scheme and reduced motion, where the browser prefers them', async () => {
+  const preferring = await launch(require, { prefers: true });
+  try {
+    for (const way of [desktop, sized({ width: 360, height: 740, phone: true })]) {
+      const page = await open(way, `${origin}/`, preferring);
+      const lightness = (colour) => {
+        const [r, g, b] = colour.match(/[\d.]+/g).map(Number);
+        return (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
+      };
+      const [ground, text] = await page.evaluate(() => [getComputedStyle(document.body).backgroundColor, getComputedStyle(document.body).color]);
+      assert.ok(lightness(ground) < 0.2 && lightness(text) > 0.8, `light text on a dark page: ${text} on ${ground}`);
+      await (page.selenium ? page.addScriptTag({ path: axeSource }) : page.evaluate(axeText));
+      const audit = async (when) => {
+        const { violations } = await page.evaluate(() => window.axe.run());
+        assert.deepEqual(violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), [], when);
+      };
+      await audit(`${way.name}: axe at the first prompt`);
+      await answer(page, '85', '75');
+      await audit(`${way.name}: axe after a calculation`);
+      if (way === desktop) {
+        assert.equal(await focused(page), desktop.focus);
+        assert.deepEqual(await page.evaluate(() => document.getAnimations().map((a) => a.animationName)), [], 'nothing moves');
+      }
+      await close(page);
+    }
+  } finally {
+    await preferring.close();
+  }
+  const page = await open();
+  assert.ok(await page.evaluate(() => document.getAnimations().length > 0), 'without the preference, the cursor blinks');
+  await close(page);
+});
+
+// A window 500 to 560 px wide: the terminal's columns hold the banner's
+// widest line, the spaces that end it too, which would wrap onto a blank row
+// of their own; the banner whole, each of its lines a row, at a readable size.
+for (const width of [500, 530, 560]) {
+  test(`the banner whole in a ${width} px window`, async () => {
+    const page = await open({ viewport: { width, height: 800 } });
+    assert.equal(await viewOf(page), 'terminal');
+    assert.deepEqual((await rows(page)).slice(0, banner.length + 1), [...banner.map((l) => l.trimEnd()), prompts[0]]);
+    const px = await page.$eval('.xterm-rows', (e) => parseFloat(getComputedStyle(e).fontSize));
+    assert.ok(px >= 12, `at 12 px at least: ${px}`);
+    await close(page);
+  });
+}
+
 // Phones held upright, from the narrowest: a pass typed into the field, every
 // line the program wrote in the view as written, at 12 px or more, within the
 // width, with no sideways scroll; the banner whole: its drawing a picture
@@ -919,11 +1195,13 @@ test('a resize and a turn refit the terminal', async () => {
   assert.equal((await page.$eval('.xterm-rows', (e) => getComputedStyle(e).fontSize)), '15px', 'the desktop font');
   assert.ok((await cols(page)) >= 80, 'at least 80 columns on a desktop');
   // A typed line as wide as the terminal is now, which will wrap once it is
-  // narrower; Backspace then takes it back across the row's end.
+  // narrower, its two last cells, xx, on a row of their own (the prompt takes
+  // 17 cells, the line 79: at 77 columns or fewer); Backspace then takes it
+  // back across the row's end.
   const wide = 80 - prompts[0].length * 2;
   await type(page, '8' + ' '.repeat(wide - 3) + 'xx');
   await page.setViewport({ width: 480, height: 800 });
-  await page.waitForFunction(() => window.cupsize.cols() < 70);
+  await page.waitForFunction(() => window.cupsize.cols() <= 77);
   assert.ok((await rows(page)).some((l) => l.trim() === 'xx'), 'the typed line wraps');
   for (let k = 0; k < wide - 1; k++) await page.keyboard.press('Backspace');
   await type(page, '5');

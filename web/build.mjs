@@ -59,7 +59,7 @@ for (const [name, contents, globalName] of [
     bundle: true,
     format: 'iife',
     globalName,
-    target: 'es2020',
+    target: 'es2021',
     minify: true,
     legalComments: 'linked',
     outdir: out,
@@ -98,7 +98,7 @@ write('app.js.LEGAL.txt',
   `${output('app.js.LEGAL.txt')?.text ?? ''}\nThe licences of the packages in app.js and term.js:\n\n${licences.join('\n')}`);
 // terser, after esbuild, takes another 6% off the gzipped scripts.
 for (const name of ['app.js', 'term.js']) {
-  const script = await minify(output(name).text, { compress: { passes: 2 }, mangle: true, ecma: 2020 });
+  const script = await minify(output(name).text, { compress: { passes: 3 }, mangle: true, ecma: 2020 });
   write(name, script.code);
 }
 

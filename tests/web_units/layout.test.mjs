@@ -141,6 +141,67 @@ test('the page\'s size from the visual viewport', { skip }, async () => {
   }
 });
 
+// A short screen, what is visible 720 px tall or less: once the first answer
+// is in, the heading and the hint give their room (style.css); the terminal's
+// font is chosen for that room from the start, its rows as if the heading
+// (here 50 px tall, then on a short screen 1 px out of sight) were gone
+// already.
+test('a short screen: the heading\'s room', { skip }, async () => {
+  const cases = [
+    { name: 'a window 720 px tall', height: 720, short: true, covered: 50 },
+    { name: 'a window 721 px tall', height: 721, short: false, covered: 50 },
+    { name: 'a keyboard open', height: 900, viewport: { height: 400, scale: 1, offsetTop: 0 }, short: true, covered: 550 },
+  ];
+  for (const c of cases) {
+    const w = world(c);
+    const before = w.before;
+    w.before = (window) => {
+      before(window);
+      const root = window.document.documentElement;
+      const gone = () => root.hasAttribute('data-short') && root.hasAttribute('data-answered');
+      Object.defineProperty(window.document.querySelector('header'), 'offsetHeight', { get: () => (gone() ? 1 : 50) });
+    };
+    const page = await opened(w);
+    const root = page.document.documentElement;
+    assert.deepEqual([root.hasAttribute('data-short'), root.hasAttribute('data-answered'), w.fits.at(-1)],
+      [c.short, false, c.covered], c.name);
+    page.term.type('85\r');
+    await page.asked(2);
+    await resize(page);
+    assert.deepEqual([root.hasAttribute('data-answered'), w.fits.at(-1)], [true, c.covered - (c.short ? 49 : 0)],
+      `${c.name}: the first answer in`);
+  }
+});
+
+// The view keeps the program's reply to the last answer in sight from its
+// first line: scrolled to it, which a browser takes no further than the end;
+// where there is none (the first screen, a new one), its end. Here a line of
+// the view is 20 px tall, and the view 100 px down the page.
+test('the view scrolls to the reply to the last answer', { skip }, async () => {
+  const page = await open({
+    before(window) {
+      const box = window.document.getElementById('view');
+      Object.defineProperty(box, 'scrollHeight', { get: () => 20 * box.children.length });
+      box.getBoundingClientRect = () => ({ top: 100 });
+      window.HTMLElement.prototype.getBoundingClientRect = function () {
+        return { top: 100 + 20 * [...box.children].indexOf(this) - box.scrollTop };
+      };
+    },
+  });
+  const box = page.document.getElementById('view');
+  const line = (text) => [...box.children].findIndex((e) => e.textContent === text);
+  assert.equal(box.scrollTop, 20 * box.children.length, 'the first screen: its end');
+  await page.answer('85');
+  assert.equal(box.scrollTop, 20 * line(prompts[1]), 'the reply, the next question');
+  await page.answer('75');
+  assert.equal(box.scrollTop, 20 * (line(`${prompts[1]}75`) + 1), 'the reply, from the line after the answer');
+  page.type('y');
+  assert.equal(box.scrollTop, 20 * (line(`${prompts[1]}75`) + 1), 'and there while the next answer is typed');
+  page.enter();
+  await page.asked(4);
+  assert.equal(box.scrollTop, 20 * box.children.length, 'a new screen: its end');
+});
+
 // The window's size, the visible part's (a keyboard, a zoom) and the
 // scroller's box: each change refits.
 test('a refit at the next frame, once however many changes come before it', { skip }, async () => {
@@ -166,7 +227,8 @@ test('a refit at the next frame, once however many changes come before it', { sk
 });
 
 // term.js is tried three times; where it cannot be had, the view stays, at
-// any width, its banner fitted to it; each failed load is taken away.
+// any width, its banner fitted to it, and the field has the keys; each
+// failed load is taken away.
 test('term.js tried three times, then the view', { skip }, async (t) => {
   const warn = t.mock.method(console, 'warn', () => {});
   for (const fails of [0, 1, 2, 3]) {
@@ -176,6 +238,7 @@ test('term.js tried three times, then the view', { skip }, async (t) => {
     assert.deepEqual([page.window.cupsize.view(), w.tries], [screen, Math.min(fails + 1, 3)], `${fails} failed`);
     assert.equal(page.document.querySelectorAll('script[src="term.js"]').length, fails < 3 ? 1 : 0, `${fails} failed`);
     if (fails < 3) continue;
+    assert.equal(page.document.activeElement, page.field, 'the keys in the field');
     assert.deepEqual(warn.mock.calls.map((c) => c.arguments), [['term.js did not load']]);
     w.view = 300;
     await resize(page);
@@ -185,8 +248,9 @@ test('term.js tried three times, then the view', { skip }, async (t) => {
 });
 
 // term.js loaded once the program asks (a slow network): the keys go to the
-// terminal, unless the screen is the view, the program has ended, or a button
-// has them; its field named by the prompt.
+// terminal, or to the field where its font comes out too small and the view
+// stays, unless the program has ended or a button has them; its field named
+// by the prompt.
 test('a terminal that loads late', { skip }, async () => {
   const cases = [
     { name: 'the terminal', focus: 'terminal' },
@@ -196,7 +260,7 @@ test('a terminal that loads late', { skip }, async () => {
       after: (page) => delete page.document.activeElement,
       focus: 'terminal',
     },
-    { name: 'the view', px: 11.5, focus: 'body' },
+    { name: 'the view: the field', px: 11.5, focus: 'input' },
     { name: 'a button has the keys', before: (page) => page.document.querySelector('#answer button').focus(), focus: 'button' },
     {
       name: 'the program ended',

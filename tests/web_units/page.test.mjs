@@ -17,7 +17,10 @@ const box = (width, height) => (px) => ({ cols: Math.floor(width / (0.6 * px)), 
 test('the font for a box', () => {
   const cases = [
     { name: 'a desktop', box: box(850, 700), px: 15 },
-    { name: 'just 59 columns at 15 px', box: box(59 * 9, 400), px: 15 },
+    { name: 'just the banner\'s 69 columns at 15 px', box: box(69 * 9, 400), px: 15 },
+    { name: 'the table\'s 59 columns at 15 px, the banner\'s at 12.5 px', box: box(59 * 9, 400), px: 12.5 },
+    { name: 'the banner\'s columns at 12 px', box: box(69 * 7.2, 400), px: 12 },
+    { name: 'a pixel narrower: the table\'s at 14 px', box: box(69 * 7.2 - 1, 400), px: 14 },
     { name: 'a phone upright', box: box(334, 560), px: 9 },
     { name: 'a box for 59 columns at 12 px', box: box(59 * 7.2, 560), px: 12 },
     { name: 'a box for 59 columns at 12.5 px', box: box(443, 560), px: 12.5 },

@@ -147,6 +147,35 @@ test('the view marks the banner', () => {
   assert.equal(into.querySelector('canvas').getAttribute('aria-label'), '■■', 'a new picture for a new screen');
 });
 
+// The element of the view where the reply to the last answer begins, which
+// the page keeps in sight: a line's paragraph, a table, or the line being
+// written; none where the screen has no reply.
+test('the view gives where the reply begins', () => {
+  const into = new Window().document.createElement('div');
+  const s = screen(() => {}, 1000);
+  const update = view(into, s);
+  const answered = (text) => {
+    s.ask();
+    s.echo(`${text}\r\n`);
+    s.read(`${text}\n`);
+  };
+  s.write(`${CLEAR}■■\n请输入:`);
+  assert.equal(update(), null, 'no answer yet');
+  answered('85');
+  s.write('请输入您的下胸围:');
+  assert.equal(update(), into.lastElementChild, 'the line being written');
+  assert.equal(update().textContent, '请输入您的下胸围:');
+  answered('75');
+  s.write(`-----------\n国际标准为75.0A\n${table.join('\n')}\n是否`);
+  assert.equal(update().textContent, '-----------', 'its first line');
+  answered('x');
+  s.write(`${table.join('\n')}\n是否`);
+  assert.equal(update(), into.querySelector('table:last-of-type'), 'a table');
+  answered('y');
+  s.write(`${CLEAR}■■\n  _\\_/  \n■■罩杯■■\n请输入:`);
+  assert.equal(update(), null, 'a new screen, which the answer cleared');
+});
+
 // A renderer that missed changes (the view while the terminal shows the
 // screen) catches up at its next update.
 test('the view catches up', () => {

@@ -142,3 +142,31 @@ test('each change is said', () => {
   s.read('x');
   assert.equal(seen.changes, 4, 'not where nothing changed on the screen');
 });
+
+// Where the program's reply to what it read begins: the line it writes first
+// after a read, the line being written too; none since a clearing until it
+// reads again.
+test('where the reply to the last answer begins', () => {
+  const { s } = watched();
+  assert.equal(s.reply, -1, 'nothing read yet');
+  s.write(`${CLEAR}■■\n请输入您的上胸围:`);
+  s.ask();
+  s.echo('8');
+  s.echo('\r\n');
+  s.read('8\n');
+  assert.equal(s.reply, -1, 'not before it writes');
+  s.write('请输入您的下胸围:');
+  assert.equal(s.reply, 2, 'the line it writes first, where it begins');
+  s.ask();
+  s.echo('7');
+  s.read('7');
+  s.write('-----------\n您的尺寸：\n');
+  s.write('国际标准为75.0A\n');
+  assert.equal(s.reply, 2, 'the line being written when it read: the answer typed ahead of it');
+  s.echo('\r\n');
+  s.read('\n');
+  s.write(`${CLEAR}■■\n`);
+  assert.equal(s.reply, -1, 'a clearing: no reply on the new screen');
+  s.write('请输入您的上胸围:');
+  assert.equal(s.reply, -1, 'until it reads again');
+});

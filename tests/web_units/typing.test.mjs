@@ -16,7 +16,8 @@ const rows = (page) => {
   return Array.from({ length: b.length }, (_, y) => b.getLine(y).translateToString(true));
 };
 // Where the keys go, as the page shows it: data-typing, the field's form, the
-// terminal's text field, and what has the focus.
+// terminal's text field (its keyboard and its place in the order of Tab), the
+// note of how to leave the terminal, and what has the focus.
 const keys = (page) => {
   const { document } = page;
   const t = page.term?.textarea;
@@ -24,11 +25,12 @@ const keys = (page) => {
     typing: document.body.dataset.typing,
     form: document.getElementById('answer').hidden ? 'hidden' : 'shown',
     textarea: t && [t.getAttribute('inputmode'), t.tabIndex],
+    leave: document.getElementById('leave').hidden ? 'hidden' : 'shown',
     focus: document.activeElement === page.field ? 'field' : document.activeElement === t ? 'terminal' : document.activeElement?.id,
   };
 };
-const inField = { typing: 'field', form: 'shown', textarea: ['none', -1], focus: 'field' };
-const inTerminal = { typing: 'terminal', form: 'hidden', textarea: ['text', 0], focus: 'terminal' };
+const inField = { typing: 'field', form: 'shown', textarea: ['none', -1], leave: 'hidden', focus: 'field' };
+const inTerminal = { typing: 'terminal', form: 'hidden', textarea: ['text', 0], leave: 'shown', focus: 'terminal' };
 
 // A terminal on a screen whose pointer changes: with a touch screen, the
 // field below it, which takes over what is typed of the line; with a mouse,
@@ -67,7 +69,12 @@ test('the keys go to the field or the terminal as the pointer changes', { skip }
   assert.equal(keys(page).focus, 'field');
   page.term.type('\x04');
   assert.equal(await page.ended(), '1');
-  assert.deepEqual(keys(page), { typing: 'field', form: 'hidden', textarea: ['none', -1], focus: 'restart' }, 'no field once it ended');
+  assert.deepEqual(keys(page), { typing: 'field', form: 'hidden', textarea: ['none', -1], leave: 'hidden', focus: 'restart' },
+    'no field once it ended');
+  page.pointer(false);
+  assert.deepEqual(keys(page), { typing: 'terminal', form: 'hidden', textarea: ['text', -1], leave: 'hidden', focus: 'restart' },
+    'nor the terminal in the order of Tab');
+  page.pointer(true);
   assert.equal(page.field.value, '');
   // Nothing to type into: the focus stays where it is.
   page.term.focus();
@@ -116,6 +123,54 @@ test('the field first, where it takes the keys', { skip }, async () => {
     page.document.getElementById('scroller').click();
     assert.equal(keys(page).focus, 'field', `${c.name}: a tap on the screen`);
   }
+});
+
+// The form's buttons answer without taking the focus: a press on one leaves
+// it where it was, in the field (a press on the field is the field's, to
+// place its caret), and an answer given with 确定 (or with a key on the
+// button) gives it back to the field.
+test('the field keeps the focus at the form\'s buttons', { skip }, async () => {
+  const page = await open();
+  const { document, window } = page;
+  for (const b of [...document.querySelectorAll('#answer button'), page.field]) {
+    const press = new window.MouseEvent('mousedown', { bubbles: true, cancelable: true });
+    b.dispatchEvent(press);
+    assert.equal(press.defaultPrevented, b !== page.field, `a press on ${b.textContent || 'the field'}: the focus where it was`);
+  }
+  document.getElementById('answer').querySelector('button[type=submit]').focus();
+  page.type('85');
+  page.enter();
+  assert.equal(document.activeElement, page.field, 'the field after 确定');
+  await page.asked(2);
+  assert.equal(page.input(), '85\n');
+});
+
+// Tab in the terminal (xterm.js here a listener on its text field): typed
+// while the program reads, and Shift+Tab reaches no terminal, the browser's
+// to move the focus; once the program has ended, neither does. WebKitGTK's
+// Shift+Tab is a key Unidentified of code Tab; a key of code Tab is Tab.
+test('Tab in the terminal, and the way out', { skip }, async () => {
+  const page = await open({ terminal: headless(15) });
+  await until(() => page.window.cupsize.view() === 'terminal');
+  const taken = [];
+  page.term.textarea.addEventListener('keydown', (e) => taken.push(`${e.shiftKey ? 'Shift+' : ''}${e.key}`));
+  const press = (key, code, shiftKey = false) => {
+    const e = new page.window.KeyboardEvent('keydown', { key, code, shiftKey, bubbles: true, cancelable: true });
+    page.term.textarea.dispatchEvent(e);
+    page.term.textarea.dispatchEvent(new page.window.KeyboardEvent('keyup', { key, code, bubbles: true }));
+    return e;
+  };
+  const keys = [['Tab', 'Tab'], ['Tab', 'Tab', true], ['Unidentified', 'Tab', true], ['Unidentified', 'Tab'], ['Tab', ''], ['a', 'KeyA', true]];
+  const both = (got) => keys.forEach((k) => press(...k)) ?? got;
+  taken.length = 0;
+  both();
+  assert.deepEqual(taken, ['Tab', 'Unidentified', 'Tab', 'Shift+a'], 'while the program reads');
+  page.term.type('\x04');
+  await page.ended();
+  taken.length = 0;
+  both();
+  assert.deepEqual(taken, ['Tab', 'Shift+a'], 'once the program has ended');
+  assert.equal(press('Tab', 'Tab').defaultPrevented, false, 'the browser\'s to move the focus');
 });
 
 // The field's text as the line takes it: control characters are not text

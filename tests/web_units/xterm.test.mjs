@@ -30,10 +30,14 @@ class Canvas {
 // s, a screen; resized(w, h) gives the box another size; rows(), what the
 // rows show once drawn, to the last that is not blank. measures: whether
 // xterm.js can measure a font.
-function open(t, width, height, { measures = true } = {}) {
+// still: whether the person would rather nothing moved; before(s), what the
+// screen shows before there is a terminal.
+function open(t, width, height, { measures = true, still = false, before } = {}) {
   const window = new Window({ url: 'http://localhost/' });
   const { document } = window;
   Object.assign(globalThis, { window, document });
+  globalThis.matchMedia = (query) => (query === '(prefers-reduced-motion: reduce)' ? { matches: still } : window.matchMedia(query));
+  globalThis.requestAnimationFrame = (f) => window.requestAnimationFrame(f);
   if (measures) globalThis.OffscreenCanvas = Canvas;
   else delete globalThis.OffscreenCanvas;
   t.after(async () => {
@@ -49,7 +53,8 @@ function open(t, width, height, { measures = true } = {}) {
     Object.defineProperty(box, key, { get: () => parseFloat(box.style[side]) });
   }
   let term = null;
-  const s = screen(() => term.update(), 1000);
+  const s = screen(() => term?.update(), 1000);
+  before?.(s);
   term = terminal(box, s);
   const rowsBox = box.querySelector('.xterm-screen');
   rowsBox.getBoundingClientRect = () => ({ left: 0, top: 0, height: parseFloat(rowsBox.style.height) || 0 });
@@ -57,6 +62,7 @@ function open(t, width, height, { measures = true } = {}) {
   async function rows() {
     await term.shown();
     await frame();
+    await frame();  // a scroll after the rows' next frame drawn too
     const all = [...box.querySelectorAll('.xterm-rows > div')].map((e) => e.textContent.trimEnd());
     while (all.length && !all.at(-1)) all.pop();
     return all;
@@ -69,16 +75,18 @@ function open(t, width, height, { measures = true } = {}) {
   return { window, document, box, term, s, resized, rows, size, frame };
 }
 
-// The font is 15 px where 59 columns and 20 rows fit: at 15 px a cell is 9 by
-// 18 px, and the scroll bar takes 14 px of the width.
+// The font is 15 px where the banner's 69 columns and 20 rows fit: at 15 px a
+// cell is 9 by 18 px, and the scroll bar takes 14 px of the width.
 test('the font for the box, and the columns and rows it holds then', async (t) => {
   const cases = [
     { name: 'a desktop', box: [800, 600], px: 15, size: [87, 33] },
-    { name: 'just 59 columns and 20 rows at 15 px', box: [545, 360], px: 15, size: [59, 20] },
-    { name: 'a column short', box: [544, 360], px: 14.5, size: [60, 20] },
-    { name: 'a row short', box: [545, 359], px: 14, size: [63, 21] },
+    { name: 'just 69 columns and 20 rows at 15 px', box: [635, 360], px: 15, size: [69, 20] },
+    { name: 'a column short', box: [634, 360], px: 14.5, size: [71, 20] },
+    { name: 'a row short', box: [635, 359], px: 14, size: [73, 21] },
+    { name: 'the table\'s 59 columns at 15 px, the banner\'s at 12.5 px', box: [545, 360], px: 12.5, size: [70, 24] },
+    { name: 'too narrow for the banner at 12 px: the table\'s columns', box: [500, 360], px: 13.5, size: [60, 21] },
     { name: 'short: the rows shrink the font', box: [545, 300], px: 12.5, size: [70, 20] },
-    { name: 'as tall under a keyboard: the font as if it were not there', box: [545, 300], hidden: 60, px: 15, size: [59, 16] },
+    { name: 'as tall under a keyboard: the font as if it were not there', box: [635, 300], hidden: 60, px: 15, size: [69, 16] },
     { name: 'too short even at 9 px: the columns alone', box: [545, 100], px: 15, size: [59, 5] },
     { name: 'too narrow even at 9 px', box: [300, 500], px: 9, size: [52, 45] },
   ];
@@ -96,15 +104,15 @@ test('the font for the box, and the columns and rows it holds then', async (t) =
 });
 
 test('other columns: the screen drawn again, the typed line rewrapped', async (t) => {
-  const { box, term, s, resized, rows } = open(t, 600, 360);
+  const { box, term, s, resized, rows } = open(t, 640, 360);
   term.fitted(0).resize();
   s.write('a\n请输入:');
   s.ask();
   const typed = '0123456789'.repeat(7).slice(0, 64);
   [...typed].forEach(s.echo);
   const line = `请输入:${typed}`;  // 71 cells, 请输入: 7 of them
-  assert.deepEqual(await rows(), ['a', line.slice(0, 62), line.slice(62)], '65 columns');
-  for (const [width, cols] of [[560, 60], [700, 76]]) {
+  assert.deepEqual(await rows(), ['a', line.slice(0, 66), line.slice(66)], '69 columns');
+  for (const [width, cols] of [[650, 70], [700, 76]]) {
     resized(width, 360);
     const { px, resize } = term.fitted(0);
     assert.equal(px, 15);
@@ -118,7 +126,7 @@ test('other columns: the screen drawn again, the typed line rewrapped', async (t
 // A keyboard opening: fewer rows, the same font; the lines the reader went
 // back to stay in sight, the last of them at the bottom.
 test('other rows: the lines in sight stay', async (t) => {
-  const { window, term, s, resized, rows } = open(t, 600, 360);
+  const { window, term, s, resized, rows } = open(t, 640, 360);
   term.fitted(0).resize();
   const lines = Array.from({ length: 40 }, (_, i) => `line ${i}`);
   s.write(`${lines.join('\n')}\n请输入:`);
@@ -127,7 +135,7 @@ test('other rows: the lines in sight stay', async (t) => {
   assert.deepEqual(await rows(), [...lines.slice(21), '请输入:8']);
   term.textarea.dispatchEvent(new window.KeyboardEvent('keydown', { key: 'PageUp', keyCode: 33, shiftKey: true, cancelable: true }));
   assert.deepEqual(await rows(), lines.slice(2, 22), 'Shift+PageUp');
-  resized(600, 300);
+  resized(640, 300);
   const { px, resize } = term.fitted(60);
   assert.equal(px, 15);
   resize();
@@ -157,6 +165,90 @@ test('the keys typed in the terminal, and its focus', async (t) => {
   await frame();
   assert.ok(box.querySelector('.xterm-cursor').classList.contains('xterm-cursor-blink'), 'the cursor blinks');
 });
+
+// The cursor blinks, unless the person would rather nothing moved, as the
+// browser says.
+test('the cursor blinks, unless the person would rather nothing moved', async (t) => {
+  for (const still of [false, true]) {
+    const { box, term, frame } = open(t, 800, 600, { still });
+    term.focus();
+    await frame();
+    assert.equal(box.querySelector('.xterm-cursor').classList.contains('xterm-cursor-blink'), !still, `still: ${still}`);
+  }
+});
+
+// Once the program waits, its reply to the last answer in sight from its
+// first row where the rows cannot show it all, from the row its first line
+// begins, the rows of the lines that wrap before it counted; again after a
+// resize; where they can, down to the line it waits at. The rows follow the
+// typing as xterm.js has them: a row the reader scrolled to stays.
+test('the reply to the last answer in sight', async (t) => {
+  const { window, term, s, resized, rows } = open(t, 640, 360);  // 69 columns, 20 rows
+  term.fitted(0).resize();
+  const answer = (text) => {
+    s.ask();
+    [...text, '\r\n'].forEach(s.echo);
+    s.read(`${text}\n`);
+  };
+  const wide = 'w'.repeat(150);  // three rows
+  s.write(`a\n${wide}\nb\n请输入:`);
+  answer('85');
+  const reply = Array.from({ length: 25 }, (_, i) => `reply ${i}`);
+  s.write(`${reply.join('\n')}\n${wide}\n是否`);
+  assert.deepEqual(await rows(), [...reply.slice(9), wide.slice(0, 69), wide.slice(69, 138), wide.slice(138), '是否'],
+    'while it writes, its end');
+  s.ask();
+  assert.deepEqual(await rows(), reply.slice(0, 20), 'once it waits, from its first line');
+  resized(640, 300);
+  term.fitted(60).resize();
+  assert.deepEqual(await rows(), reply.slice(0, 16), 'after a resize too');
+  term.textarea.dispatchEvent(new window.KeyboardEvent('keydown', { key: 'PageDown', keyCode: 34, shiftKey: true, cancelable: true }));
+  const [down] = await rows();
+  s.echo('y');
+  assert.equal((await rows())[0], down, 'the rows scrolled to stay as the typing goes on');
+  assert.notEqual(down, 'reply 0');
+  s.echo('\r\n');
+  s.write('请输入:');
+  answer('9');
+  s.write('short\n是否');
+  s.ask();
+  assert.deepEqual((await rows()).slice(-3), ['请输入:9', 'short', '是否'], 'a reply the rows hold, down to its end');
+  s.write(`\x1b[2J${reply.join('\n')}\n是否`);
+  s.ask();
+  assert.deepEqual((await rows()).slice(-2), ['reply 24', '是否'], 'a new screen: its end');
+});
+
+// A pass longer than the rows the terminal keeps: the reply's first line past
+// them (the line it waits at, where the answer was typed ahead), its end in
+// sight, and no error.
+test('a reply past the rows the terminal keeps', async (t) => {
+  const { window, s, rows } = open(t, 640, 360);
+  const errors = [];
+  window.addEventListener('error', (e) => errors.push(e.error?.message ?? e.message));
+  s.write(`${'x\n'.repeat(1100)}请输入:`);
+  s.ask();
+  s.read('8\n');
+  s.write('国际标准为75.0A\n是否');
+  s.ask();
+  assert.deepEqual((await rows()).slice(-2), ['请输入:国际标准为75.0A', '是否']);
+  assert.deepEqual(errors, []);
+});
+
+// A terminal that comes while the program waits after its reply (a phone
+// turned sideways with the result on its screen): the reply from its first
+// line, in the rows it has.
+test('a terminal that comes after the reply', async (t) => {
+  const reply = Array.from({ length: 30 }, (_, i) => `reply ${i}`);
+  const { rows } = open(t, 640, 360, {
+    before(s) {
+      s.write('请输入:');
+      s.ask();
+      s.read('8\n');
+      s.write(`\n${reply.join('\n')}\n是否`);
+      s.ask();
+    },
+  });
+  assert.deepEqual(await rows(), ['请输入:', ...reply.slice(0, 23)]);
 
 // Ctrl+C copies a selection, which then goes, and interrupts where there is
 // none; other keys type with text selected too. A row is selected as a person

@@ -11,6 +11,11 @@ pen.font = `${READABLE}px ${FONT}`;
 // The table's columns at a readable size, and the scroll bar.
 const table = pen.measureText('W'.repeat(TABLE_COLS + 2)).width;
 
+// The height of what is visible at most, in CSS px, where the screen is
+// short: once the first answer is in, the heading and the hint give the
+// dialogue their room (style.css).
+const SHORT = 720;
+
 // Whether a box width px wide shows the terminal: it holds the table's
 // columns at a readable size, and it is wider than the widest box where the
 // terminal's font came out too small.
@@ -28,11 +33,15 @@ export function use(page, next) {
   choose(page, focused);
 }
 
-// The view as the screen holds it, its banner whole, its end in sight.
+// The view as the screen holds it, its banner whole; in sight, the program's
+// reply to the last answer from its first line, and down to its end where
+// the view holds it all (a scroll is as far as it goes), else its end.
 export function showView(page) {
-  page.view();
+  const start = page.view();
   fitBanner(page);
-  page.viewBox.scrollTop = page.viewBox.scrollHeight;
+  const box = page.viewBox;
+  if (start) box.scrollTop += start.getBoundingClientRect().top - box.getBoundingClientRect().top;
+  else box.scrollTop = box.scrollHeight;
 }
 
 // The banner whole in the view, however narrow: its drawing and its title bar
@@ -83,6 +92,7 @@ export function fitNow(page) {
   // Stryker disable next-line EqualityOperator: no scale a double can hold is exactly 0.01 from 1
   const top = vv && Math.abs(vv.scale - 1) < 0.01 ? vv.offsetTop : 0;
   page.root.style.setProperty('--app-top', `${Math.floor(top)}px`);
+  page.root.toggleAttribute('data-short', visible <= SHORT);
   if (!wide(page.terminalBox.clientWidth || page.viewBox.clientWidth, page.narrowest)) {
     use(page, 'text');
     showView(page);
@@ -94,8 +104,12 @@ export function fitNow(page) {
   }
   use(page, 'terminal');
   // The rows count as if no keyboard covered the page, so that opening one
-  // changes the rows, not the font.
-  const { px, resize } = page.term.fitted(Math.max(0, Math.floor(innerHeight - visible)));
+  // changes the rows, not the font; and as if the heading and the hint had
+  // given their room already, as on a short screen they will at the first
+  // answer (then out of sight, 1 px tall), so that the screen stays the same
+  // then. (Where the screen is not short, the box holds the rows at the
+  // largest font either way.)
+  const { px, resize } = page.term.fitted(Math.max(0, Math.floor(innerHeight - visible)) + page.header.offsetHeight);
   if (px < READABLE) {
     page.narrowest = page.terminalBox.clientWidth;
     use(page, 'text');

@@ -24,13 +24,21 @@ export function load(page) {
       term.onData((data) => page.input?.input(data));
       term.textarea.addEventListener('focus', () => usesField(page) && page.input && page.field.focus());
       if (page.prompt) term.textarea.setAttribute('aria-label', page.prompt);
+      term.textarea.setAttribute('aria-describedby', page.leave.id);
       fitNow(page);
-      if (!usesField(page) && page.input && !document.activeElement?.closest('button, input')) term.focus();
+      keys(page);
     },
     (e) => {
       console.warn(e.message);
       page.narrowest = Infinity;
       use(page, 'text');
+      keys(page);
     },
   );
+}
+
+// Once the screen is chosen, the keys where it takes them, the field or the
+// terminal, while the program reads and unless a control has them.
+function keys(page) {
+  if (page.input && !document.activeElement?.closest('button, input')) (usesField(page) ? page.field : page.term).focus();
 }

@@ -20,6 +20,7 @@ import { listen as listenTyping } from './typing.js';
 const el = (id) => document.getElementById(id);
 const page = {
   root: document.documentElement,
+  header: document.querySelector('header'),
   scroller: el('scroller'),
   terminalBox: el('terminal'),
   viewBox: el('view'),
@@ -30,6 +31,7 @@ const page = {
   label: el('field-label'),
   yesno: el('yesno'),
   notice: el('notice'),
+  leave: el('leave'),
   touch: window.matchMedia('(pointer: coarse)'),
   mode: '',        // which screen shows the dialogue: 'text', 'terminal', or '' while that loads
   term: null,      // the terminal, once loaded

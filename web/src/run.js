@@ -51,6 +51,9 @@ export async function run(page) {
       screen.ask();
       asked(page, screen.asked);
       const got = await page.input.read(max);
+      // The first answer is in: the heading and the hint, read by now, may
+      // give the dialogue their room (layout.js).
+      page.root.toggleAttribute('data-answered', true);
       // Lines typed ahead are read at once, and the program would run on
       // through them in one task: TURN ms after the page last had a turn
       // from it (or the run began), the page takes one (the keys, the next

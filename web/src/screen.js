@@ -47,11 +47,13 @@ export function screen(changed, limit) {
     line: '',    // the line being written
     from: 0,     // where in line the typed text begins
     asked: '',   // what the program wrote of the line it waits at; '' while it writes
+    reply: -1,   // the line where what it wrote since it last read begins; -1 where it has not read since the clearing
     output: '',  // the last of what the program wrote, escape sequences and all
     input: '',   // the last of what it read
   };
 
   let wrote = '';  // what the program wrote of the line, without what was typed ahead of it
+  let heard = false;  // whether it has read since it last wrote
 
   // typed: whether text is the echo of what is typed.
   function add(text, typed) {
@@ -73,7 +75,11 @@ export function screen(changed, limit) {
       s.lines = [];
       s.line = '';
       text = text.slice(at + CLEAR.length);
+      s.reply = -1;
+      heard = false;
     }
+    if (heard) s.reply = s.lines.length;
+    heard = false;
     s.asked = '';
     add(plain(text), false);
     changed();
@@ -89,6 +95,7 @@ export function screen(changed, limit) {
   };
   s.read = (text) => {
     s.input = (s.input + text).slice(-limit);
+    heard = true;
   };
   // The echo of typed characters, or of a line end.
   s.echo = (text) => {

@@ -40,17 +40,53 @@ export function drawer(term, screen) {
   return { update, forget, shown: () => written };
 }
 
+// The row of buffer, a terminal's, where the screen's line begins, the
+// screen drawn from its first row: a line goes on in rows marked as wrapped.
+// Past the buffer's end (where it kept only the last rows of a long pass),
+// a row past it, which a scroll takes as its last.
+function rowOf(buffer, line) {
+  let y = 0;
+  // Stryker disable next-line OptionalChaining: past the end of a buffer that keeps all it can, xterm.js gives lines of its start again, not undefined, and a shorter one holds every line
+  for (let n = 0; n < line;) if (!buffer.getLine(++y)?.isWrapped) n++;
+  return y;
+}
+
 // Whether a key's event is of Ctrl+C, the key that copies what is selected.
 export const copies = (e) => e.ctrlKey && !e.altKey && !e.metaKey && e.key.toLowerCase() === 'c';
 
 export function terminal(box, screen) {
-  const term = new Terminal({ convertEol: true, cursorBlink: true, fontSize: 15, fontFamily: TERMINAL_FONT });
+  // The cursor blinks, unless the person would rather nothing moved.
+  const still = matchMedia('(prefers-reduced-motion: reduce)').matches;
+  const term = new Terminal({ convertEol: true, cursorBlink: !still, fontSize: 15, fontFamily: TERMINAL_FONT });
   const fit = new FitAddon();
   term.loadAddon(fit);
   term.open(box);
   // The rows' box, which the renderer makes as tall as a whole number of rows.
   const rowsBox = term.element.querySelector('.xterm-screen');
-  const { update, forget, shown } = drawer(term, screen);
+  const { update: draw, forget, shown } = drawer(term, screen);
+  // Once the program waits, its reply to the last answer (screen.js) in
+  // sight from its first row, and down to the cursor where the rows hold it
+  // all (a scroll goes no further); again at each new size, whenever it
+  // comes. Meanwhile the rows follow the output and the typing, as xterm.js
+  // has them. The scroll waits for what was written to be shown, and a
+  // frame more, when xterm.js has sized its scroll bar to the rows; it goes
+  // to the top, as far as it goes, then down to the row: xterm.js scrolls by
+  // lines from where its scroll bar is, which after a resize it may leave
+  // where it was.
+  let waiting = false;
+  function keep() {
+    const line = screen.reply;  // of the screen now, not of a later one
+    shown().then(() => requestAnimationFrame(() => {
+      if (line === -1) return;
+      term.scrollLines(-1e9);
+      term.scrollLines(rowOf(term.buffer.active, line));
+    }));
+  }
+  function update() {
+    draw();
+    if (screen.asked && !waiting) keep();
+    waiting = !!screen.asked;
+  }
   update();
 
   // Ctrl+C (with Shift too) copies the text selected, as the terminals of
@@ -102,9 +138,11 @@ export function terminal(box, screen) {
       px,
       resize() {
         term.resize(d.cols, d.rows);
-        if (!again) return;
-        forget();
-        update();
+        if (again) {
+          forget();
+          draw();
+        }
+        keep();
       },
     };
   }

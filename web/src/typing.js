@@ -21,15 +21,18 @@ export function control(e, selected) {
 export const question = (prompt) => /\(y\/n\)\s*$/.test(prompt);
 
 // Where the keys go: the field, shown while the program reads, holds what is
-// typed of the line; focus moves with the keys.
+// typed of the line; focus moves with the keys. The terminal is in the order
+// of Tab only while it takes them, and the note of how to leave it
+// (Shift+Tab) shows then.
 export function choose(page, focused = document.activeElement) {
   const on = usesField(page);
   const { term, input, field } = page;
   document.body.dataset.typing = on ? 'field' : 'terminal';
   if (term) {
     term.textarea.setAttribute('inputmode', on ? 'none' : 'text');
-    term.textarea.tabIndex = on ? -1 : 0;
+    term.textarea.tabIndex = on || !input ? -1 : 0;
   }
+  page.leave.hidden = on || !input;
   page.form.hidden = !on || !input;
   field.value = on && input ? input.typed() : '';
   if (input && focused === term?.textarea && on) field.focus();
@@ -74,9 +77,15 @@ export function listen(page) {
   // the terminal otherwise.
   page.scroller.addEventListener('click', () => (usesField(page) ? field.focus() : page.term?.focus()));
   field.addEventListener('input', sync);
+  // The form's buttons answer, and the field keeps the focus: a press in the
+  // form but on the field leaves it where it is, and an answer (by a key on a
+  // button too) gives it back, so that a phone's keyboard stays open and the
+  // next answer goes where the last did.
+  page.form.addEventListener('mousedown', (e) => e.target !== field && e.preventDefault());
   page.form.addEventListener('submit', (e) => {
     e.preventDefault();
     send('\r');
+    field.focus();
   });
   for (const b of page.yesno.querySelectorAll('[data-line]')) {
     b.addEventListener('click', () => {
@@ -85,6 +94,14 @@ export function listen(page) {
       field.focus();
     });
   }
+  // In the terminal Tab is typed while the program reads, and Shift+Tab,
+  // which is nothing to the program, leaves it, as the note beside it says
+  // (index.html); once the program has ended, both leave it. Here before
+  // xterm.js, which would take them. The key is known by its code: WebKitGTK
+  // names Shift+Tab's Unidentified (GTK's ISO_Left_Tab).
+  page.terminalBox.addEventListener('keydown', (e) => {
+    if (e.code === 'Tab' && (e.shiftKey || !page.input)) e.stopPropagation();
+  }, true);
   field.addEventListener('keydown', (e) => {
     const key = control(e, field.selectionStart !== field.selectionEnd);
     if (!key) return;
