@@ -21,6 +21,61 @@ function fail(why) {
   console.error(`build.mjs: ${why}`);
   process.exit(1);
 }
+// Where a module's active data segments begin, the lowest, and what its first
+// global starts at; each undefined where there is none, or it is not a
+// constant.
+function layout(bytes) {
+  let at = 8;
+  const uleb = () => {
+    let n = 0;
+    for (let shift = 0; ; shift += 7) {
+      const b = bytes[at++];
+      n += (b & 0x7f) * 2 ** shift;
+      if (b < 0x80) return n;
+    }
+  };
+  const sleb = () => {
+    let n = 0;
+    let shift = 0;
+    let b;
+    do {
+      b = bytes[at++];
+      n += (b & 0x7f) * 2 ** shift;
+      shift += 7;
+    } while (b >= 0x80);
+    return b & 0x40 ? n - 2 ** shift : n;
+  };
+  // A constant expression: its value where it is i32.const alone.
+  const constant = () => {
+    const value = bytes[at] === 0x41 ? (at++, sleb()) : undefined;
+    if (bytes[at] !== 0x0b) {
+      while (bytes[at++] !== 0x0b);
+      return undefined;
+    }
+    at++;
+    return value;
+  };
+  let data;
+  let stack;
+  while (at < bytes.length) {
+    const id = bytes[at++];
+    const end = uleb() + at;
+    if (id === 6 && uleb() > 0) {
+      at += 2;  // its type and mutability
+      stack = constant();
+    } else if (id === 11) {
+      for (let n = uleb(); n > 0; n--) {
+        const flags = uleb();
+        if (flags === 2) uleb();
+        const offset = flags === 1 ? undefined : constant();
+        at += uleb();
+        if (offset !== undefined) data = Math.min(data ?? offset, offset);
+      }
+    }
+    at = end;
+  }
+  return { data, stack };
+}
 // Every function the program imports, the page's WASI host gives: a program
 // that asks for another fails here, not in the browser.
 const { wasi } = await import('./src/wasi.js');
@@ -28,6 +83,14 @@ const given = Object.keys(wasi({}));
 const lacking = WebAssembly.Module.imports(new WebAssembly.Module(readFileSync(wasm)))
   .filter((i) => i.module !== 'wasi_snapshot_preview1' || !given.includes(i.name)).map((i) => `${i.module}.${i.name}`);
 if (lacking.length > 0) fail(`${wasm} imports ${lacking.join(', ')}, which the page's WASI host (src/wasi.js) lacks`);
+// The memory below END is Asyncify's (src/asyncify.js): the program's data
+// begins at END, where wasm-ld puts it, and its stack (wasm-ld's first global,
+// __stack_pointer) after the data, not before it as with --stack-first.
+const { END } = await import('./src/asyncify.js');
+const { data, stack } = layout(readFileSync(wasm));
+if (data !== END || !(stack > data)) {
+  fail(`${wasm} has its data at ${data ?? 'none'} and its stack at ${stack ?? 'none'}: src/asyncify.js needs the data at ${END}, the stack above it`);
+}
 const deps = resolve(process.env.CUPSIZE_WEB_DEPS ?? here);
 const nodeModules = join(deps, 'node_modules');
 const require = createRequire(join(deps, 'package.json'));
