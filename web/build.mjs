@@ -179,6 +179,30 @@ const style = await esbuild.build({
   logLevel: 'warning',
 });
 let html = readFileSync(join(here, 'index.html'), 'utf8');
+// The field's label is the program's first prompt before the program runs
+// (the page then labels it with each prompt it waits at): the program's own,
+// the last line it writes before it first reads, run here with no input.
+const { instantiate } = await import('./src/asyncify.js');
+const { Exit } = await import('./src/wasi.js');
+const { plain } = await import('./src/screen.js');
+let written = '';
+let prompt = null;
+const decoder = new TextDecoder();
+const host = wasi({
+  memory: () => run.exports.memory,
+  read: async () => {
+    prompt ??= plain(written).split('\n').at(-1);
+    return new Uint8Array(0);
+  },
+  write: (b) => (written += decoder.decode(b, { stream: true })),
+});
+const run = await instantiate(readFileSync(wasm), { wasi_snapshot_preview1: host });
+await run.start().catch((e) => {
+  if (!(e instanceof Exit)) throw e;
+});
+const label = '<label id="field-label" for="field"></label>';
+if (!prompt || !html.includes(label)) fail(`index.html: no ${label} for the program's first prompt (${prompt})`);
+html = html.replace(label, () => label.replace('></', `>${prompt.replace(/[&<>]/g, (c) => `&#${c.charCodeAt(0)};`)}</`));
 const links = /[ \t]*<link rel="stylesheet" href="term\.css">\n[ \t]*<link rel="stylesheet" href="style\.css">\n/;
 if (!links.test(html)) fail('index.html: the two stylesheet links are not where the build inlines them');
 html = html.replace(links, () => `<style>${style.outputFiles[0].text.trim()}</style>\n`);

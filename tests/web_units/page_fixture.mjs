@@ -17,7 +17,8 @@ const html = readFileSync(new URL('../../web/index.html', import.meta.url), 'utf
 export const skip = !existsSync(wasm) && `no program at ${wasm} (make web builds it)`;
 if (!skip) globalThis.PROGRAM_BASE64 = deflateSync(readFileSync(wasm)).toString('base64');
 
-export const prompts = ['请输入您的上胸围:', '请输入您的下胸围:', '是否再次换算(y/n)'];
+// The program's three prompts, as it writes them.
+export const prompts = readFileSync(new URL('../golden/prompts.txt', import.meta.url), 'utf8').replace(/\n$/, '').split('\n');
 
 // The terminal term.js would give, drawn on xterm.js's headless terminal; its
 // font px, its size fixed. type(data) is what xterm.js sends as keys.
