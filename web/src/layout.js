@@ -99,7 +99,7 @@ export function fitNow(page) {
     return;
   }
   if (!page.term) {
-    load(page);
+    load(page, () => fitNow(page), () => use(page, 'text'));
     return;
   }
   use(page, 'terminal');
