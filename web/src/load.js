@@ -31,7 +31,6 @@ export function load(page, loaded, failed) {
     },
     (e) => {
       console.warn(e.message);
-      page.narrowest = Infinity;
       failed();
       keys(page);
     },

@@ -54,6 +54,12 @@ export function asked(page, text) {
   page.yesno.hidden = !yes;
 }
 
+// The run ended: no prompt waits, and the keys go where the screen takes them.
+export function ended(page) {
+  page.prompt = '';
+  choose(page);
+}
+
 export function listen(page) {
   const { field } = page;
   // The field's text, as the line discipline takes it: what changed since
