@@ -17,6 +17,7 @@ const encoder = new TextEncoder();
 // and the key after it (the cursor keys of an application's keypad), or ESC
 // and a printable character (Alt and a key), or ESC alone; cut short where the
 // input ends.
+// eslint-disable-next-line no-control-regex
 const ESCAPES = /\x1b(?:\[[0-?]*[ -/]*[@-~]?|[\]P^_X][^\x07\x1b]*(?:\x07|\x1b\\)?|O[ -~]?|[ -~]?)/g;
 
 // echo(text) shows text on the screen, typed characters or a line end;
