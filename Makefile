@@ -1,5 +1,5 @@
 # The front door: a rule a step of tools/lifecycle.py, which reads the table of
-# targets, targets.json (doc/HACKING.md, "Making a release"). make run needs
+# targets, targets.json (doc/HACKING.md, "Make a release"). make run needs
 # g++, CMake, Ninja and make alone; the rest needs python3 too, which as root
 # it installs where it is missing, unless CUPSIZE_INSTALL=no.
 SHELL := bash

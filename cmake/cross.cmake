@@ -21,7 +21,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # 32-bit x86 keeps the x87 unit, at double's 53 bits from the start
-# (doc/HACKING.md, "Platforms and presets"): -mpc64 links crtprec64.o, and
+# (doc/HACKING.md, "Kept on purpose"): -mpc64 links crtprec64.o, and
 # mingw-w64's CRT_fp8.o calls msvcrt's _fpreset.
 if(CUPSIZE_TRIPLET STREQUAL "i686-linux-gnu")
   set(CMAKE_EXE_LINKER_FLAGS_INIT -mpc64)

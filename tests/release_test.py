@@ -127,9 +127,11 @@ def check_buildinfo(sums):
                     fail(f"{path.name}'s Installed-Build-Depends lacks what {package} depends on: "
                          + " | ".join(alt["name"] for alt in group))
     text = path.read_text()
-    # The compilers and what they link into the programs, each by its version.
-    for tool in (r"g\+\+", "gcc", "cpp", "libgcc-[0-9]+-dev", r"g\+\+-mingw-w64-x86-64-posix",
-                 "gcc-mingw-w64-x86-64-posix", "clang", "lld", "llvm", "binaryen", "librsvg2-bin"):
+    # The compilers and what they link into the programs packed, each by its version.
+    tools = [r"g\+\+", "gcc", "cpp", "libgcc-[0-9]+-dev"]
+    tools += [r"g\+\+-mingw-w64-x86-64-posix", "gcc-mingw-w64-x86-64-posix"] * ("windows" in packed)
+    tools += ["clang", "lld", "llvm"] * ("wasi" in packed) + ["binaryen", "librsvg2-bin"] * ("web" in packed)
+    for tool in tools:
         if not re.search(rf"^ {tool}(-[0-9]+)? \(= ", text, re.M):
             fail(f"{path.name} does not name {tool}'s version")
     node = targets.output("node", "--version").strip()

@@ -9,7 +9,7 @@
     lifecycle.py libcxx|gcc11|asan|fuzz|tidy|bench|bench-web|mutate-web|names|table   the checks, the names
 
 CUPSIZE_REQUIRE (set in CI) makes whatever a target lacks an error; CUPSIZE_INSTALL=no installs
-nothing. doc/HACKING.md ("Making a release") tells the steps.
+nothing. doc/HACKING.md ("Make a release") tells the steps.
 """
 # The steps are in targets.py (the table, and what the targets need), building.py (building,
 # testing and the record) and packing.py (the artifacts, the .buildinfo, signing); the checks
