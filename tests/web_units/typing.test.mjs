@@ -178,9 +178,9 @@ test('Tab in the terminal, and the way out', { skip }, async () => {
 // while an input method composes; a paste over the selection.
 test('what the field sends', { skip }, async () => {
   const page = await open();
-  page.field.value = '\x008\x1b\x7f5\t\n';
+  page.field.value = '\x008\x1b[A\x1b\x7f5\t\n';
   page.field.dispatchEvent(new page.window.Event('input'));
-  assert.equal(page.field.value, '85\t', 'control characters dropped from the field');
+  assert.equal(page.field.value, '85\t', 'control characters and escape sequences dropped from the field');
   assert.equal(page.view().at(-1), `${prompts[0]}85\t`);
   page.field.value = '85';
   page.type('');

@@ -20,6 +20,9 @@ const encoder = new TextEncoder();
 // eslint-disable-next-line no-control-regex
 const ESCAPES = /\x1b(?:\[[0-?]*[ -/]*[@-~]?|[\]P^_X][^\x07\x1b]*(?:\x07|\x1b\\)?|O[ -~]?|[ -~]?)/g;
 
+// Typed or pasted text without its escape sequences.
+export const unescaped = (text) => text.replace(ESCAPES, '');
+
 // echo(text) shows text on the screen, typed characters or a line end;
 // erase(text) takes the characters text, echoed last, off it again.
 export function discipline({ echo, erase }) {
@@ -116,7 +119,7 @@ export function discipline({ echo, erase }) {
       // cooked mode would not take it into the line either.
       // CR LF is one line end, as CR and LF alone are.
       let cr = false;
-      for (const ch of data.replace(ESCAPES, '')) {
+      for (const ch of unescaped(data)) {
         if (ch !== '\n' || !cr) key(ch);
         cr = ch === '\r';
       }
