@@ -92,6 +92,7 @@ const cases = [
   { name: 'escape sequences amid the text', data: ['8\x1b[A5\x1b[1;5C\x1bOB\r'], reads: ['85\n'], screen: ['echo "85\\r\\n"'] },
   { name: 'a string, Alt and a key, ESC alone', data: ['\x1b]0;t\x078\x1b]0;t\x1b\\\x1bx5\x1b', '\r'], reads: ['85\n'] },
   { name: 'an escape sequence cut short', data: ['85\x1b[1;', '\r'], reads: ['85\n'] },
+  { name: 'a string cut short', data: ['85\x1b]0;t', '\r'], reads: ['85\n'] },
   { name: 'ESC, then a line end', data: ['85\x1b\r'], reads: ['85\n'] },
   { name: 'other control characters', data: ['8\x01\x02\x1a5\r'], reads: ['85\n'] },
   { name: 'a line as long as a read', data: ['123\r'], max: 4, reads: ['123\n'] },

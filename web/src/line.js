@@ -15,10 +15,10 @@ const encoder = new TextEncoder();
 // An escape sequence in what is typed: a control sequence (ESC [, as the
 // cursor keys send), a string (ESC ] and the like, to BEL or ESC \), ESC O
 // and the key after it (the cursor keys of an application's keypad), or ESC
-// and a printable character (Alt and a key), or ESC alone; cut short where the
-// input ends.
+// and a printable character (Alt and a key); cut short where the input ends.
+// ESC alone is left out as any control character is.
 // eslint-disable-next-line no-control-regex
-const ESCAPES = /\x1b(?:\[[0-?]*[ -/]*[@-~]?|[\]P^_X][^\x07\x1b]*(?:\x07|\x1b\\)?|O[ -~]?|[ -~]?)/g;
+const ESCAPES = /\x1b(?:\[[0-?]*[ -/]*[@-~]?|[\]P^_X][^\x07\x1b]*(?:\x07|\x1b\\)?|O[ -~]?|[ -~])/g;
 
 // Typed or pasted text without its escape sequences.
 export const unescaped = (text) => text.replace(ESCAPES, '');
