@@ -13,8 +13,9 @@ function(cupsize_web_tests name web_dir folder)
   set(web_env "CUPSIZE_WEB_DEPS=${CUPSIZE_WEB_DEPS};CHROMIUM=${BROWSER_${name}}")
   set(web_env "${web_env};FIREFOX=${FIREFOX};WEBKIT_WEBDRIVER=${WEBKIT_WEBDRIVER};XVFB=${XVFB}")
   set(web_env "${web_env};CUPSIZE_CASES=${CMAKE_BINARY_DIR}/cases.json")
+  # The units run the page's program of this build, which they then need.
   cupsize_target_test(${name} ${name}_units COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tests/web_units/all.mjs
-    PROPERTIES ENVIRONMENT "${web_env}")
+    PROPERTIES ENVIRONMENT "${web_env};CUPSIZE_WASM=${folder}/cupsize.wasm")
   cupsize_target_test(${name} ${name}_build_lists COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tests/web_build_test.mjs
     ${folder}/cupsize.wasm PROPERTIES ENVIRONMENT "${web_env}")
 

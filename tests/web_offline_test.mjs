@@ -230,6 +230,13 @@ test('each .gz and .br copy is its file', () => {
   }
 });
 
+// Before the program runs, the answer field is labelled with its first
+// prompt, as the build had the program write it.
+test('the page as sent labels the answer field with the first prompt', () => {
+  const html = readFileSync(join(resolve(pageArg), 'index.html'), 'utf8');
+  assert.equal(/<label id="field-label" for="field">([^<]*)<\/label>/.exec(html)?.[1], prompts[0]);
+});
+
 // Measured from what the server sent, the worker's fetches included; no time
 // is measured.
 // Gecko also fetches the apple-touch-icon on a first visit, for an icon of

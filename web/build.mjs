@@ -21,6 +21,61 @@ function fail(why) {
   console.error(`build.mjs: ${why}`);
   process.exit(1);
 }
+// Where a module's active data segments begin, the lowest, and what its first
+// global starts at; each undefined where there is none, or it is not a
+// constant.
+function layout(bytes) {
+  let at = 8;
+  const uleb = () => {
+    let n = 0;
+    for (let shift = 0; ; shift += 7) {
+      const b = bytes[at++];
+      n += (b & 0x7f) * 2 ** shift;
+      if (b < 0x80) return n;
+    }
+  };
+  const sleb = () => {
+    let n = 0;
+    let shift = 0;
+    let b;
+    do {
+      b = bytes[at++];
+      n += (b & 0x7f) * 2 ** shift;
+      shift += 7;
+    } while (b >= 0x80);
+    return b & 0x40 ? n - 2 ** shift : n;
+  };
+  // A constant expression: its value where it is i32.const alone.
+  const constant = () => {
+    const value = bytes[at] === 0x41 ? (at++, sleb()) : undefined;
+    if (bytes[at] !== 0x0b) {
+      while (bytes[at++] !== 0x0b);
+      return undefined;
+    }
+    at++;
+    return value;
+  };
+  let data;
+  let stack;
+  while (at < bytes.length) {
+    const id = bytes[at++];
+    const end = uleb() + at;
+    if (id === 6 && uleb() > 0) {
+      at += 2;  // its type and mutability
+      stack = constant();
+    } else if (id === 11) {
+      for (let n = uleb(); n > 0; n--) {
+        const flags = uleb();
+        if (flags === 2) uleb();
+        const offset = flags === 1 ? undefined : constant();
+        at += uleb();
+        if (offset !== undefined) data = Math.min(data ?? offset, offset);
+      }
+    }
+    at = end;
+  }
+  return { data, stack };
+}
 // Every function the program imports, the page's WASI host gives: a program
 // that asks for another fails here, not in the browser.
 const { wasi } = await import('./src/wasi.js');
@@ -28,6 +83,14 @@ const given = Object.keys(wasi({}));
 const lacking = WebAssembly.Module.imports(new WebAssembly.Module(readFileSync(wasm)))
   .filter((i) => i.module !== 'wasi_snapshot_preview1' || !given.includes(i.name)).map((i) => `${i.module}.${i.name}`);
 if (lacking.length > 0) fail(`${wasm} imports ${lacking.join(', ')}, which the page's WASI host (src/wasi.js) lacks`);
+// The memory below END is Asyncify's (src/asyncify.js): the program's data
+// begins at END, where wasm-ld puts it, and its stack (wasm-ld's first global,
+// __stack_pointer) after the data, not before it as with --stack-first.
+const { END } = await import('./src/asyncify.js');
+const { data, stack } = layout(readFileSync(wasm));
+if (data !== END || !(stack > data)) {
+  fail(`${wasm} has its data at ${data ?? 'none'} and its stack at ${stack ?? 'none'}: src/asyncify.js needs the data at ${END}, the stack above it`);
+}
 const deps = resolve(process.env.CUPSIZE_WEB_DEPS ?? here);
 const nodeModules = join(deps, 'node_modules');
 const require = createRequire(join(deps, 'package.json'));
@@ -96,9 +159,14 @@ for (const f of outputs) {
 }
 write('app.js.LEGAL.txt',
   `${output('app.js.LEGAL.txt')?.text ?? ''}\nThe licences of the packages in app.js and term.js:\n\n${licences.join('\n')}`);
-// terser, after esbuild, takes another 6% off the gzipped scripts.
+// terser, after esbuild, takes another 6% off the gzipped scripts. In
+// term.js it also shortens xterm.js's private members, the names that begin
+// with _, 5% more: term.js holds every module that uses them (xterm.js and
+// its fit), and no name of its exports, of the page's or of the browser's
+// begins so.
 for (const name of ['app.js', 'term.js']) {
-  const script = await minify(output(name).text, { compress: { passes: 3 }, mangle: true, ecma: 2020 });
+  const mangle = name === 'term.js' ? { properties: { regex: /^_/ } } : true;
+  const script = await minify(output(name).text, { compress: { passes: 3 }, mangle, ecma: 2020 });
   write(name, script.code);
 }
 
@@ -111,6 +179,30 @@ const style = await esbuild.build({
   logLevel: 'warning',
 });
 let html = readFileSync(join(here, 'index.html'), 'utf8');
+// The field's label is the program's first prompt before the program runs
+// (the page then labels it with each prompt it waits at): the program's own,
+// the last line it writes before it first reads, run here with no input.
+const { instantiate } = await import('./src/asyncify.js');
+const { Exit } = await import('./src/wasi.js');
+const { plain } = await import('./src/screen.js');
+let written = '';
+let prompt = null;
+const decoder = new TextDecoder();
+const host = wasi({
+  memory: () => run.exports.memory,
+  read: async () => {
+    prompt ??= plain(written).split('\n').at(-1);
+    return new Uint8Array(0);
+  },
+  write: (b) => (written += decoder.decode(b, { stream: true })),
+});
+const run = await instantiate(readFileSync(wasm), { wasi_snapshot_preview1: host });
+await run.start().catch((e) => {
+  if (!(e instanceof Exit)) throw e;
+});
+const label = '<label id="field-label" for="field"></label>';
+if (!prompt || !html.includes(label)) fail(`index.html: no ${label} for the program's first prompt (${prompt})`);
+html = html.replace(label, () => label.replace('></', `>${prompt.replace(/[&<>]/g, (c) => `&#${c.charCodeAt(0)};`)}</`));
 const links = /[ \t]*<link rel="stylesheet" href="term\.css">\n[ \t]*<link rel="stylesheet" href="style\.css">\n/;
 if (!links.test(html)) fail('index.html: the two stylesheet links are not where the build inlines them');
 html = html.replace(links, () => `<style>${style.outputFiles[0].text.trim()}</style>\n`);

@@ -336,10 +336,27 @@ test('the view\'s banner, whole at any width', { skip }, async () => {
     globalThis.devicePixelRatio = c.scale;
     const shown = { view: () => {}, viewBox: box, banner: '' };
     showView(shown);
-    const line = c.px * 1.5 * c.scale;
+    // As it is seen: the picture as wide as the box within its padding, a
+    // pixel of it a pixel of the screen, and as tall as three lines of the
+    // text (line-height 1.5, style.css) at the drawing's size; each line in
+    // it at that size, in the box's colour, from its left edge, its em box
+    // (0.8 of it above the baseline, 0.2 below) in the middle of the line's
+    // own third of the picture, as text sits in its line, and nowhere near
+    // the next.
     const room = c.width - 14;
-    assert.deepEqual([art.width, art.height, art.style.zoom], [room * c.scale, Math.trunc(3 * line), String(1 / c.scale)], c.name);
-    assert.deepEqual(brush.fills, drawing.map((t, i) => [t, 0, (i + 0.7) * line, `${c.px * c.scale}px ${FONT}`, 'rgb(1, 2, 3)']), c.name);
+    const seen = [art.width * parseFloat(art.style.zoom), art.height * parseFloat(art.style.zoom)];
+    assert.equal(seen[0], room, `${c.name}: as wide as the box`);
+    assert.ok(Math.abs(seen[1] - 3 * c.px * 1.5) < 1, `${c.name}: three lines of text tall, not ${seen[1]} px`);
+    assert.equal(art.width, room * c.scale, `${c.name}: a pixel of it a pixel of the screen`);
+    assert.deepEqual(brush.fills.map(([t, x, , font, colour]) => [t, x, font, colour]),
+      drawing.map((t) => [t, 0, `${c.px * c.scale}px ${FONT}`, 'rgb(1, 2, 3)']), c.name);
+    const em = c.px * c.scale;
+    const band = art.height / drawing.length;
+    brush.fills.forEach(([, , y], i) => {
+      const [top, bottom] = [y - 0.8 * em, y + 0.2 * em];
+      assert.ok(Math.abs((top + bottom) / 2 - (i + 0.5) * band) < 0.05 * em, `${c.name}: line ${i} in the middle of its third`);
+      assert.ok(top > i * band && bottom < (i + 1) * band, `${c.name}: line ${i} within its third`);
+    });
     if (title) assert.equal(title.style.fontSize, `${c.title}px`, c.name);
     showView(shown);
     assert.equal(brush.paints, 1, `${c.name}: painted once for the same width`);

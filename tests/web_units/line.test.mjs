@@ -87,6 +87,13 @@ const cases = [
     typed: '6', screen: ['echo "85\\r\\n"', 'echo "75\\r\\n"', 'echo "6"'] },
   { name: 'Ctrl+D typed ahead', data: ['85\x04'], ahead: true, reads: ['85'], screen: ['echo "85"'] },
   { name: 'cursor keys', data: ['8', '\x1b[D', '\x1b[A', '5\r'], reads: ['85\n'] },
+  // An escape sequence is left out wherever it stands, the text around it kept.
+  { name: 'a paste that begins with an escape sequence', data: ['\x1b[200~85\r75\x1b[201~\r'], reads: ['85\n', '75\n'] },
+  { name: 'escape sequences amid the text', data: ['8\x1b[A5\x1b[1;5C\x1bOB\r'], reads: ['85\n'], screen: ['echo "85\\r\\n"'] },
+  { name: 'a string, Alt and a key, ESC alone', data: ['\x1b]0;t\x078\x1b]0;t\x1b\\\x1bx5\x1b', '\r'], reads: ['85\n'] },
+  { name: 'an escape sequence cut short', data: ['85\x1b[1;', '\r'], reads: ['85\n'] },
+  { name: 'a string cut short', data: ['85\x1b]0;t', '\r'], reads: ['85\n'] },
+  { name: 'ESC, then a line end', data: ['85\x1b\r'], reads: ['85\n'] },
   { name: 'other control characters', data: ['8\x01\x02\x1a5\r'], reads: ['85\n'] },
   { name: 'a line as long as a read', data: ['123\r'], max: 4, reads: ['123\n'] },
   { name: 'a line longer than a read, shown once', data: ['123456\r'], max: 4, reads: ['1234', '56\n'],

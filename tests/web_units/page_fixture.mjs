@@ -5,8 +5,12 @@
 // happy-dom lays nothing out, so the page shows its view unless the box is
 // made wide; and it has no canvas, so the one the page measures text and
 // paints the banner with is a stand-in, which keeps the lines painted on it.
-// skip: why the program cannot be had, for a test's skip option.
+// skip: why the program cannot be had, for a test's skip option. Where it
+// must be had (CUPSIZE_REQUIRE, or a CUPSIZE_WASM named, as ctest names the
+// build's), its lack is also one failing test, which names it.
+import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
+import { test } from 'node:test';
 import { deflateSync } from 'node:zlib';
 import { Terminal } from '@xterm/headless';
 import { Window } from 'happy-dom';
@@ -15,9 +19,13 @@ import { drawer } from '../../web/src/terminal.js';
 const wasm = process.env.CUPSIZE_WASM ?? new URL('../../build/web/cupsize.wasm', import.meta.url).pathname;
 const html = readFileSync(new URL('../../web/index.html', import.meta.url), 'utf8');
 export const skip = !existsSync(wasm) && `no program at ${wasm} (make web builds it)`;
-if (!skip) globalThis.PROGRAM_BASE64 = deflateSync(readFileSync(wasm)).toString('base64');
+if (skip && (process.env.CUPSIZE_REQUIRE || process.env.CUPSIZE_WASM)) test('the page\'s program is there', () => assert.fail(skip));
+// Without the program, the page's is empty: the modules load, and only the
+// tests skipped would run it.
+globalThis.PROGRAM_BASE64 = deflateSync(skip ? Buffer.alloc(0) : readFileSync(wasm)).toString('base64');
 
-export const prompts = ['请输入您的上胸围:', '请输入您的下胸围:', '是否再次换算(y/n)'];
+// The program's three prompts, as it writes them.
+export const prompts = readFileSync(new URL('../golden/prompts.txt', import.meta.url), 'utf8').replace(/\n$/, '').split('\n');
 
 // The terminal term.js would give, drawn on xterm.js's headless terminal; its
 // font px, its size fixed. type(data) is what xterm.js sends as keys.

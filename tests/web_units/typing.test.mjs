@@ -178,9 +178,9 @@ test('Tab in the terminal, and the way out', { skip }, async () => {
 // while an input method composes; a paste over the selection.
 test('what the field sends', { skip }, async () => {
   const page = await open();
-  page.field.value = '\x008\x1b\x7f5\t\n';
+  page.field.value = '\x008\x1b[A\x1b\x7f5\t\n';
   page.field.dispatchEvent(new page.window.Event('input'));
-  assert.equal(page.field.value, '85\t', 'control characters dropped from the field');
+  assert.equal(page.field.value, '85\t', 'control characters and escape sequences dropped from the field');
   assert.equal(page.view().at(-1), `${prompts[0]}85\t`);
   page.field.value = '85';
   page.type('');
@@ -377,6 +377,23 @@ test('the end of a run in words', () => {
     [2, false, '程序出错，已退出。'],
   ];
   for (const [code, eof, says] of cases) assert.equal(ending(code, eof), says, JSON.stringify([code, eof]));
+});
+
+// Where the program is needed and missing, the units that run it fail as
+// one test, which names it; the rest skip, and nothing fails after them.
+test('a missing program, where it is needed: one failure that names it', async () => {
+  const none = fileURLToPath(new URL('../../build/web/none.wasm', import.meta.url));
+  const why = `no program at ${none} (make web builds it)`;
+  const all = fileURLToPath(new URL('all.mjs', import.meta.url));
+  const session = fileURLToPath(new URL('session.test.mjs', import.meta.url));
+  for (const env of [{ CUPSIZE_WASM: none }, { CUPSIZE_WASM: none, CUPSIZE_REQUIRE: '1' }]) {
+    const { code, out } = await new Promise((ok) => execFile(process.execPath, [all, session], { env: { ...process.env, ...env } },
+      (e, stdout) => ok({ code: e?.code ?? 0, out: stdout })));
+    const failed = out.split('\n').filter((l) => /^not ok|^# (fail|Error)/.test(l));
+    assert.deepEqual([code, failed], [1, [`not ok 1 - the page's program is there`, '# fail 1']], JSON.stringify(env));
+    assert.ok(out.includes(`error: '${why}'`), out);
+    assert.match(out, new RegExp(`# SKIP ${why.replace(/[()]/g, '\\$&')}`));
+  }
 });
 
 // A program that cannot start says why, in a process of its own

@@ -249,6 +249,7 @@ test('a terminal that comes after the reply', async (t) => {
     },
   });
   assert.deepEqual(await rows(), ['请输入:', ...reply.slice(0, 23)]);
+});
 
 // Ctrl+C copies a selection, which then goes, and interrupts where there is
 // none; other keys type with text selected too. A row is selected as a person

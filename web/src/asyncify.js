@@ -3,8 +3,10 @@
 // export that was called; the export is awaited here, then called again to
 // rewind to where it was, and the import gives what the promise gave.
 // Asyncify keeps the frames it saves in the memory below the program's own
-// data, which wasm-ld puts at 1024 and up: at DATA, where they begin and end.
-const DATA = 16;
+// data, which wasm-ld puts at END and up, its stack after it: at DATA, where
+// they begin and end. web/build.mjs checks the program's data is there.
+export const DATA = 16;
+export const END = 1024;
 const UNWOUND = 1;
 const REWINDING = 2;
 
@@ -27,7 +29,7 @@ export async function instantiate(bytes, imports) {
   const wrapped = Object.fromEntries(Object.entries(imports).map(([name, fs]) =>
     [name, Object.fromEntries(Object.entries(fs).map(([f, call]) => [f, wrap(call)]))]));
   ({ exports } = (await WebAssembly.instantiate(bytes, wrapped)).instance);
-  new Int32Array(exports.memory.buffer, DATA).set([DATA + 8, 1024]);
+  new Int32Array(exports.memory.buffer, DATA).set([DATA + 8, END]);
   async function start() {
     exports._start();
     while (exports.asyncify_get_state() === UNWOUND) {

@@ -99,7 +99,11 @@ export function fitNow(page) {
     return;
   }
   if (!page.term) {
-    load(page);
+    load(page, () => fitNow(page), () => {
+      // No box is wide enough for a terminal there is not.
+      page.narrowest = Infinity;
+      use(page, 'text');
+    });
     return;
   }
   use(page, 'terminal');

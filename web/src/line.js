@@ -12,6 +12,17 @@ export class Interrupted extends Error {}
 
 const encoder = new TextEncoder();
 
+// An escape sequence in what is typed: a control sequence (ESC [, as the
+// cursor keys send), a string (ESC ] and the like, to BEL or ESC \), ESC O
+// and the key after it (the cursor keys of an application's keypad), or ESC
+// and a printable character (Alt and a key); cut short where the input ends.
+// ESC alone is left out as any control character is.
+// eslint-disable-next-line no-control-regex
+const ESCAPES = /\x1b(?:\[[0-?]*[ -/]*[@-~]?|[\]P^_X][^\x07\x1b]*(?:\x07|\x1b\\)?|O[ -~]?|[ -~])/g;
+
+// Typed or pasted text without its escape sequences.
+export const unescaped = (text) => text.replace(ESCAPES, '');
+
 // echo(text) shows text on the screen, typed characters or a line end;
 // erase(text) takes the characters text, echoed last, off it again.
 export function discipline({ echo, erase }) {
@@ -103,12 +114,12 @@ export function discipline({ echo, erase }) {
   return {
     // Data from the terminal: keys, or text that came whole.
     input(data) {
-      // Cursor and function keys arrive as escape sequences: a terminal in
-      // cooked mode would not take them into the line either.
-      if (data.startsWith('\x1b')) return;
+      // Cursor and function keys arrive as escape sequences, and a paste may
+      // hold some: each is left out wherever it stands, as a terminal in
+      // cooked mode would not take it into the line either.
       // CR LF is one line end, as CR and LF alone are.
       let cr = false;
-      for (const ch of data) {
+      for (const ch of unescaped(data)) {
         if (ch !== '\n' || !cr) key(ch);
         cr = ch === '\r';
       }

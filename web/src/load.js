@@ -1,7 +1,6 @@
 // The terminal, from term.js; where it cannot be had (offline before it was
 // kept), the view stays. A failed load is tried twice more: Firefox's worker,
 // on a busy machine, now and then fails a request it has the answer to.
-import { fitNow, use } from './layout.js';
 import { usesField } from './typing.js';
 
 function fetchTerm() {
@@ -17,7 +16,9 @@ function fetchTerm() {
   });
 }
 
-export function load(page) {
+// loaded() once the terminal is in page.term, to fit it; failed() where it
+// cannot be had, to show the view.
+export function load(page, loaded, failed) {
   page.loading ??= fetchTerm().catch(fetchTerm).catch(fetchTerm).then(
     () => {
       const term = (page.term = window.cupsizeTerminal.terminal(page.terminalBox, page.screen));
@@ -25,13 +26,12 @@ export function load(page) {
       term.textarea.addEventListener('focus', () => usesField(page) && page.input && page.field.focus());
       if (page.prompt) term.textarea.setAttribute('aria-label', page.prompt);
       term.textarea.setAttribute('aria-describedby', page.leave.id);
-      fitNow(page);
+      loaded();
       keys(page);
     },
     (e) => {
       console.warn(e.message);
-      page.narrowest = Infinity;
-      use(page, 'text');
+      failed();
       keys(page);
     },
   );

@@ -39,8 +39,7 @@ const page = {
   narrowest: 0,    // the widest box where the terminal's font came out too small
   input: null,     // the line discipline of the program that runs
   prompt: '',      // the line the program waits at
-  // Stryker disable next-line StringLiteral: page.banner is compared only with a JSON array, which neither '' nor another plain string is
-  banner: '',      // what the view's banner was sized for
+  banner: {},      // the view's banner as it was sized: its picture, and for what
   fitting: false,  // whether a fit waits for the next frame
   framed: null,    // the frame the view waits for to be fitted, if one
   held: false,     // whether a key is down

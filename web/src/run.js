@@ -5,7 +5,7 @@ import bytes from '../program.js';
 import { instantiate } from './asyncify.js';
 import { discipline, Interrupted } from './line.js';
 import { wasi, Exit } from './wasi.js';
-import { asked, choose, usesField } from './typing.js';
+import { asked, choose, ended, usesField } from './typing.js';
 
 // Why the program cannot start here, in the box: a browser without what it
 // needs, as the README names them (Chrome before 97 compiles no WebAssembly
@@ -95,8 +95,7 @@ export async function run(page) {
   }
   // The screen stays as it is; what it wrote is shown before the status.
   page.input = null;
-  page.prompt = '';
-  choose(page);
+  ended(page);
   await page.term?.shown();
   released(page, () => {
     page.status.textContent = ending(code, eof);

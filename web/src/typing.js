@@ -3,6 +3,7 @@
 // paste are the browser's own. With a mouse and keyboard, into the terminal
 // itself, as in a console.
 import { keys, pasted } from './field.js';
+import { unescaped } from './line.js';
 
 export const usesField = (page) => page.touch.matches || page.mode === 'text';
 
@@ -54,13 +55,20 @@ export function asked(page, text) {
   page.yesno.hidden = !yes;
 }
 
+// The run ended: no prompt waits, and the keys go where the screen takes them.
+export function ended(page) {
+  page.prompt = '';
+  choose(page);
+}
+
 export function listen(page) {
   const { field } = page;
   // The field's text, as the line discipline takes it: what changed since
-  // the line was typed is taken back and typed again, by characters.
+  // the line was typed is taken back and typed again, by characters; an
+  // escape sequence pasted into it, as the terminal's, is left out whole.
   function sync() {
     // eslint-disable-next-line no-control-regex
-    const value = field.value.replace(/[\x00-\x08\x0a-\x1f\x7f]/g, '');
+    const value = unescaped(field.value).replace(/[\x00-\x08\x0a-\x1f\x7f]/g, '');
     if (value !== field.value) field.value = value;
     page.input?.input(keys(page.input.typed(), value));
   }
