@@ -21,61 +21,6 @@ function fail(why) {
   console.error(`build.mjs: ${why}`);
   process.exit(1);
 }
-// Where a module's active data segments begin, the lowest, and what its first
-// global starts at; each undefined where there is none, or it is not a
-// constant.
-function layout(bytes) {
-  let at = 8;
-  const uleb = () => {
-    let n = 0;
-    for (let shift = 0; ; shift += 7) {
-      const b = bytes[at++];
-      n += (b & 0x7f) * 2 ** shift;
-      if (b < 0x80) return n;
-    }
-  };
-  const sleb = () => {
-    let n = 0;
-    let shift = 0;
-    let b;
-    do {
-      b = bytes[at++];
-      n += (b & 0x7f) * 2 ** shift;
-      shift += 7;
-    } while (b >= 0x80);
-    return b & 0x40 ? n - 2 ** shift : n;
-  };
-  // A constant expression: its value where it is i32.const alone.
-  const constant = () => {
-    const value = bytes[at] === 0x41 ? (at++, sleb()) : undefined;
-    if (bytes[at] !== 0x0b) {
-      while (bytes[at++] !== 0x0b);
-      return undefined;
-    }
-    at++;
-    return value;
-  };
-  let data;
-  let stack;
-  while (at < bytes.length) {
-    const id = bytes[at++];
-    const end = uleb() + at;
-    if (id === 6 && uleb() > 0) {
-      at += 2;  // its type and mutability
-      stack = constant();
-    } else if (id === 11) {
-      for (let n = uleb(); n > 0; n--) {
-        const flags = uleb();
-        if (flags === 2) uleb();
-        const offset = flags === 1 ? undefined : constant();
-        at += uleb();
-        if (offset !== undefined) data = Math.min(data ?? offset, offset);
-      }
-    }
-    at = end;
-  }
-  return { data, stack };
-}
 // Every function the program imports, the page's WASI host gives: a program
 // that asks for another fails here, not in the browser.
 const { wasi } = await import('./src/wasi.js');
@@ -85,10 +30,21 @@ const lacking = WebAssembly.Module.imports(new WebAssembly.Module(readFileSync(w
 if (lacking.length > 0) fail(`${wasm} imports ${lacking.join(', ')}, which the page's WASI host (src/wasi.js) lacks`);
 // The memory below END is Asyncify's (src/asyncify.js): the program's data
 // begins at END, where wasm-ld puts it, and its stack (wasm-ld's first global,
-// __stack_pointer) after the data, not before it as with --stack-first.
+// __stack_pointer) after the data, not before it as with --stack-first. Both
+// are read from binaryen's wasm-dis: the lowest start of an active data
+// segment, and the first global's start, each where it is a constant.
 const { END } = await import('./src/asyncify.js');
-const { data, stack } = layout(readFileSync(wasm));
-if (data !== END || !(stack > data)) {
+let text;
+try {
+  text = execFileSync('wasm-dis', [wasm], { encoding: 'utf8', maxBuffer: 2 ** 28 });
+} catch (e) {
+  fail(`wasm-dis (Debian package binaryen) cannot read ${wasm}: ${e.message}`);
+}
+const starts = [...text.matchAll(/^ \(data (?:\$\S+ )?\(i32\.const (-?\d+)\)/gm)].map((m) => Number(m[1]));
+const data = starts.length > 0 ? Math.min(...starts) : undefined;
+const global = /^ \(global .*$/m.exec(text)?.[0] ?? '';
+const stack = /^ \(global \S+ \((?:mut )?i32\) \(i32\.const (-?\d+)\)\)$/.exec(global)?.[1];
+if (data !== END || !(Number(stack) > data)) {
   fail(`${wasm} has its data at ${data ?? 'none'} and its stack at ${stack ?? 'none'}: src/asyncify.js needs the data at ${END}, the stack above it`);
 }
 const deps = resolve(process.env.CUPSIZE_WEB_DEPS ?? here);
