@@ -94,18 +94,6 @@ def packing_environment(when):
     return {"SOURCE_DATE_EPOCH": str(when), "TZ": "UTC", "LC_ALL": "C"}
 
 
-def fields(text):
-    """The fields of a deb822 paragraph, {name: value}, a multiline value's lines each as written."""
-    found, name = {}, None
-    for line in text.splitlines():
-        if line.startswith(" ") and name:
-            found[name] += "\n" + line
-        elif ":" in line:
-            name, value = line.split(":", 1)
-            found[name] = value.strip()
-    return found
-
-
 def installed_build_depends(depends):
     """The Build-Origin, Build-Tainted-By and Installed-Build-Depends that dpkg-genbuildinfo writes
     for a source that build-depends on depends: every essential package, build-essential and
@@ -122,10 +110,10 @@ def installed_build_depends(depends):
                                           " -- - <->  Thu, 01 Jan 1970 00:00:00 +0000\n")
         (debian / "files").write_text("cupsize.deb - -\n")
         Path(work, "cupsize.deb").touch()
-        said = fields(run("dpkg-genbuildinfo", "-O", "--build=any", cwd=debian.parent, capture_output=True,
-                          text=True, env={"PATH": os.environ["PATH"], "LC_ALL": "C"}).stdout)
-    return {name: value for name, value in said.items()
-            if name in ("Build-Origin", "Build-Tainted-By", "Installed-Build-Depends")}
+        said = run("dpkg-genbuildinfo", "-O", "--build=any", cwd=debian.parent, capture_output=True, text=True,
+                   env={"PATH": os.environ["PATH"], "LC_ALL": "C"}).stdout
+    # Each field as written after its colon, its continuation lines with it.
+    return dict(re.findall(r"^(Build-Origin|Build-Tainted-By|Installed-Build-Depends):(.*(?:\n .*)*)", said, re.M))
 
 
 def outside_debian(names):
@@ -203,7 +191,7 @@ def buildinfo(out, chosen, when):
     for field, algorithm in (("Md5", hashlib.md5), ("Sha1", hashlib.sha1), ("Sha256", hashlib.sha256)):
         lines += listed(f"Checksums-{field}", (f"{algorithm((out / n).read_bytes()).hexdigest()} "
                                                 f"{(out / n).stat().st_size} {n}" for n in names))
-    lines += [f"Build-Origin: {debian['Build-Origin']}", f"Build-Architecture: {arch}"]
+    lines += [f"Build-Origin:{debian['Build-Origin']}", f"Build-Architecture: {arch}"]
     lines += [f"Build-Tainted-By:{debian['Build-Tainted-By']}"] if "Build-Tainted-By" in debian else []
     lines += listed("Installed-Build-Depends", [f"{p}," for p in ours[:-1]] + ours[-1:])
     # Each by the version its vendor gave it, which is none of Debian's archive.
