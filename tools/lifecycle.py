@@ -6,7 +6,7 @@
     lifecycle.py test                        ctest in build/host, then the record of what passed
     lifecycle.py package [--like RECORD OUT] every artifact of a recorded target, into build/
     lifecycle.py sign                        build/SHA256SUMS.asc, with gpg (CUPSIZE_SIGNING_KEY: its key)
-    lifecycle.py libcxx|gcc11|asan|fuzz|tidy|bench|bench-web|mutate-web|names|table   the checks, the names
+    lifecycle.py libcxx|gcc11|asan|fuzz|tidy|bench|bench-web|mutate-web|table   the checks
 
 CUPSIZE_REQUIRE (set in CI) makes whatever a target lacks an error; CUPSIZE_INSTALL=no installs
 nothing. doc/HACKING.md ("Make a release") tells the steps.
@@ -100,9 +100,7 @@ def main(argv):
     command, args = (argv[1], argv[2:]) if len(argv) > 1 else ("", [])
     checks = {"tidy": tidy, "bench": bench, "bench-web": bench_web, "mutate-web": mutate_web, "table": agrees}
     try:
-        if command == "names":
-            print("\n".join(TARGETS))
-        elif command == "deps" and args:
+        if command == "deps" and args:
             install = args[:1] == ["--install"]
             names = args[install:]
             deps(list(TARGETS) + list(TABLE["checks"]) if names == ["--all"] else names, install)
