@@ -64,8 +64,7 @@ def program(name, folder):
 
 def folder_of(name):
     """The folder a target or a check is built in, or npm's packages are installed in (web-deps:
-    the page's). make build hands each target's to the host build (CUPSIZE_FOLDERS), and the page's
-    packages' to it and to the page (CUPSIZE_WEB_DEPS)."""
+    the page's); make build hands them to CMake (building.configure)."""
     return BUILD / name
 
 
