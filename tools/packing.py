@@ -32,14 +32,10 @@ def plain(path):
 
 
 def tar(out, top, when):
-    """top's folders and files, in the order of their names, each dated when, owned by 0, gzip -9n."""
-    with open(out, "wb") as raw, gzip.GzipFile("", "wb", 9, raw, mtime=0) as packed, \
-            tarfile.open(fileobj=packed, mode="w", format=tarfile.GNU_FORMAT) as archive:
-        for path in sorted(top.rglob("*")):
-            info = archive.gettarinfo(path, str(path.relative_to(top)))
-            info.mtime, info.mode, info.uid, info.gid, info.uname, info.gname = when, plain(path), 0, 0, "", ""
-            with open(path, "rb") if path.is_file() else io.BytesIO() as data:
-                archive.addfile(info, data if path.is_file() else None)
+    """top's folders and files, by GNU tar: in the order of their names, each dated when, owned by
+    0, in plain modes; gzip -9n."""
+    run("tar", "--sort=name", f"--mtime=@{when}", "--owner=0", "--group=0", "--numeric-owner", "--mode=u=rwX,go=rX",
+        "--use-compress-program=gzip -9n", "-cf", out, "-C", top, *sorted(p.name for p in top.iterdir()))
 
 
 def zipped(out, top, folder, when):
