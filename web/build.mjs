@@ -42,8 +42,8 @@ try {
 }
 const starts = [...text.matchAll(/^ \(data (?:\$\S+ )?\(i32\.const (-?\d+)\)/gm)].map((m) => Number(m[1]));
 const data = starts.length > 0 ? Math.min(...starts) : undefined;
-const global = /^ \(global .*$/m.exec(text)?.[0] ?? '';
-const stack = /^ \(global \S+ \((?:mut )?i32\) \(i32\.const (-?\d+)\)\)$/.exec(global)?.[1];
+const firstGlobal = /^ \(global .*$/m.exec(text)?.[0] ?? '';
+const stack = /^ \(global \S+ \((?:mut )?i32\) \(i32\.const (-?\d+)\)\)$/.exec(firstGlobal)?.[1];
 if (data !== END || !(Number(stack) > data)) {
   fail(`${wasm} has its data at ${data ?? 'none'} and its stack at ${stack ?? 'none'}: src/asyncify.js needs the data at ${END}, the stack above it`);
 }
