@@ -2,7 +2,8 @@
 // screen of the page: the lines ended, the line being written, and where in
 // it the typed text begins, so that taking back a character is one operation.
 // It consumes the program's output and the echo of what is typed; a clearing
-// empties it. The view, the live region and the terminal are drawn from it.
+// empties it. The view, the live region and the terminal are drawn from it;
+// the view and the live region walk its lines the same way (walk).
 // It also keeps the tails of the two streams for whoever looks.
 
 const CLEAR = '\x1b[2J';
@@ -28,7 +29,7 @@ export const isRule = (line) => /^\+[-+]+\+\s*$/.test(line);
 
 // Adds a table line's cells to table as a row, the first one of headings,
 // each naming its column; fill(cell, value) fills a cell.
-export function row(table, values, fill) {
+function row(table, values, fill) {
   const tr = table.insertRow();
   const head = table.rows.length === 1;
   for (const v of values) {
@@ -36,6 +37,67 @@ export function row(table, values, fill) {
     if (head) cell.scope = 'col';
     fill(cell, v);
   }
+}
+
+// Walks what screen holds for a renderer that shows it in into, from where
+// it stopped: each line ended since, once, then the line being written. A
+// clearing of the screen empties into. The table's lines are the rows of a
+// table, which the next line of another kind ends, fill(cell, value) filling
+// each cell; its rule lines are its borders where rules is set (they begin
+// it, if need be), else left out. line() makes the renderer of a line as it
+// begins, which gives the element that shows it: while it is written,
+// writing(p), a paragraph or none; once it ends, not as the table's,
+// ended(text, p). p is the paragraph it gave the line before, if one, which
+// goes where it gives another element, or where the line ends as the table's.
+// Returns update(), which shows what screen holds now, and gives the element
+// where the program's reply to the last answer begins (screen's reply): the
+// element of its first line, or that of the line being written where it
+// begins there; none where the screen has no reply.
+export function walk(into, screen, { fill, rules = false, line }) {
+  const doc = into.ownerDocument;
+  let pass = screen.pass;  // the screen's clearing it shows
+  let done = 0;        // the screen's lines shown
+  let shows = line();  // the renderer of the line being written
+  let open = null;     // the paragraph it gave that line, if one
+  let table = null;    // the table whose rows are coming in
+  let start = null;    // the element of the reply's first line, once it has ended
+
+  // The element the renderer gives the line, in place of the paragraph.
+  function gives(shown) {
+    if (shown !== open) open?.remove();
+    return shown;
+  }
+
+  // Shows a line ended; gives the element that shows it.
+  function end(text) {
+    const values = cells(text);
+    let shown;
+    if (values || isRule(text)) {
+      gives(null);
+      if (values || rules) table ??= into.appendChild(doc.createElement('table'));
+      if (values) row(table, values, fill);
+      shown = table;
+    } else {
+      table = null;
+      shown = gives(shows.ended(text, open));
+    }
+    open = null;
+    shows = line();
+    return shown;
+  }
+
+  return function update() {
+    if (pass !== screen.pass) {
+      into.replaceChildren();
+      [pass, done, shows, open, table, start] = [screen.pass, 0, line(), null, null, null];
+    }
+    for (const text of screen.lines.slice(done)) {
+      const shown = end(text);
+      if (done++ === screen.reply) start = shown;
+    }
+    open = gives(shows.writing(open));
+    return screen.reply < done ? start : open;
+  };
 }
 
 // changed(): called after each change. limit: the characters kept of each
