@@ -7,6 +7,9 @@
 // It also keeps the tails of the two streams for whoever looks.
 
 const CLEAR = '\x1b[2J';
+// The control sequences a program writes, ESC [ to a final byte, each whole.
+// What is typed has a pattern of its own (line.js): it also takes Alt's ESC
+// and a key, strings, and a sequence cut short where a key's data ends.
 // eslint-disable-next-line no-control-regex
 const ESCAPE = /\x1b\[[0-9;?]*[ -/]*[@-~]/g;
 
