@@ -42,20 +42,20 @@ function row(table, values, fill) {
   }
 }
 
-// Walks what screen holds for a renderer that shows it in into, from where
-// it stopped: each line ended since, once, then the line being written. A
-// clearing of the screen empties into. The table's lines are the rows of a
-// table, which the next line of another kind ends, fill(cell, value) filling
-// each cell; its rule lines are its borders where rules is set (they begin
-// it, if need be), else left out. line() makes the renderer of a line as it
-// begins, which gives the element that shows it: while it is written,
-// writing(p), a paragraph or none; once it ends, not as the table's,
-// ended(text, p). p is the paragraph it gave the line before, if one, which
-// goes where it gives another element, or where the line ends as the table's.
-// Returns update(), which shows what screen holds now, and gives the element
-// where the program's reply to the last answer begins (screen's reply): the
-// element of its first line, or that of the line being written where it
-// begins there; none where the screen has no reply.
+// Walks the screen's lines for a renderer that shows them in into. update()
+// shows each line ended since it last ran, once, then the line being written;
+// after a clearing it empties into first.
+// The walk makes the table: the table's lines are its rows, fill(cell, value)
+// filling each cell, up to a line of another kind. Its rule lines are its
+// borders where rules is set (they begin it, if need be), else left out.
+// The renderer makes the rest. line() makes the renderer of one line as it
+// begins: writing(p) shows the line while it is written, ended(text, p) once
+// it ends, unless as the table's. Each gets p, the paragraph it gave the line
+// before (or null), and gives the element that shows the line now; p goes
+// where another element takes its place, or the line ends as the table's.
+// update() gives the element where the program's reply to the last answer
+// begins (screen's reply): its first line's, or the line being written's
+// where it begins there; null where the screen has no reply.
 export function walk(into, screen, { fill, rules = false, line }) {
   const doc = into.ownerDocument;
   let pass = screen.pass;  // the screen's clearing it shows
