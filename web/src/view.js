@@ -17,6 +17,8 @@ export function view(into, screen) {
   const fill = (cell, v) =>
     cell.append(...v.split(/(?<=\d)(?=[a-z])/).flatMap((part, i) => (i ? [doc.createElement('wbr'), part] : [part])));
 
+  // It keeps nothing of a line (where the banner ends is read off what the
+  // view shows), so one renderer serves every line.
   const shows = {
     writing(p) {
       if (!screen.line) return null;
