@@ -2,10 +2,14 @@
 // screen of the page: the lines ended, the line being written, and where in
 // it the typed text begins, so that taking back a character is one operation.
 // It consumes the program's output and the echo of what is typed; a clearing
-// empties it. The view, the live region and the terminal are drawn from it.
+// empties it. The view, the live region and the terminal are drawn from it;
+// the view and the live region walk its lines the same way (walk).
 // It also keeps the tails of the two streams for whoever looks.
 
 const CLEAR = '\x1b[2J';
+// The control sequences a program writes, ESC [ to a final byte, each whole.
+// What is typed has a pattern of its own (line.js): it also takes Alt's ESC
+// and a key, strings, and a sequence cut short where a key's data ends.
 // eslint-disable-next-line no-control-regex
 const ESCAPE = /\x1b\[[0-9;?]*[ -/]*[@-~]/g;
 
@@ -28,7 +32,7 @@ export const isRule = (line) => /^\+[-+]+\+\s*$/.test(line);
 
 // Adds a table line's cells to table as a row, the first one of headings,
 // each naming its column; fill(cell, value) fills a cell.
-export function row(table, values, fill) {
+function row(table, values, fill) {
   const tr = table.insertRow();
   const head = table.rows.length === 1;
   for (const v of values) {
@@ -36,6 +40,67 @@ export function row(table, values, fill) {
     if (head) cell.scope = 'col';
     fill(cell, v);
   }
+}
+
+// Walks the screen's lines for a renderer that shows them in into. update()
+// shows each line ended since it last ran, once, then the line being written;
+// after a clearing it empties into first.
+// The walk makes the table: the table's lines are its rows, fill(cell, value)
+// filling each cell, up to a line of another kind. Its rule lines are its
+// borders where rules is set (they begin it, if need be), else left out.
+// The renderer makes the rest. line() makes the renderer of one line as it
+// begins: writing(p) shows the line while it is written, ended(text, p) once
+// it ends, unless as the table's. Each gets p, the paragraph it gave the line
+// before (or null), and gives the element that shows the line now; p goes
+// where another element takes its place, or the line ends as the table's.
+// update() gives the element where the program's reply to the last answer
+// begins (screen's reply): its first line's, or the line being written's
+// where it begins there; null where the screen has no reply.
+export function walk(into, screen, { fill, rules = false, line }) {
+  const doc = into.ownerDocument;
+  let pass = screen.pass;  // the screen's clearing it shows
+  let done = 0;        // the screen's lines shown
+  let shows = line();  // the renderer of the line being written
+  let open = null;     // the paragraph it gave that line, if one
+  let table = null;    // the table whose rows are coming in
+  let start = null;    // the element of the reply's first line, once it has ended
+
+  // The element the renderer gives the line, in place of the paragraph.
+  function gives(shown) {
+    if (shown !== open) open?.remove();
+    return shown;
+  }
+
+  // Shows a line ended; gives the element that shows it.
+  function end(text) {
+    const values = cells(text);
+    let shown;
+    if (values || isRule(text)) {
+      gives(null);
+      if (values || rules) table ??= into.appendChild(doc.createElement('table'));
+      if (values) row(table, values, fill);
+      shown = table;
+    } else {
+      table = null;
+      shown = gives(shows.ended(text, open));
+    }
+    open = null;
+    shows = line();
+    return shown;
+  }
+
+  return function update() {
+    if (pass !== screen.pass) {
+      into.replaceChildren();
+      [pass, done, shows, open, table, start] = [screen.pass, 0, line(), null, null, null];
+    }
+    for (const text of screen.lines.slice(done)) {
+      const shown = end(text);
+      if (done++ === screen.reply) start = shown;
+    }
+    open = gives(shows.writing(open));
+    return screen.reply < done ? start : open;
+  };
 }
 
 // changed(): called after each change. limit: the characters kept of each
