@@ -23,41 +23,49 @@ import { typing } from './typing.js';
 
 const LIMIT = 16384;  // the characters kept of each stream
 const el = (id) => document.getElementById(id);
+const root = document.documentElement;
+const scroller = el('scroller');
 const terminalBox = el('terminal');
 const viewBox = el('view');
 const restart = el('restart');
 
+// What is made further down is reached through a function, called only once
+// all is made: the first fit and the first run, at the end, start it all.
 // Each change of the screen drawn: said, in the view where it shows, and in
 // the terminal where there is one.
 const screen = screenOf(() => {
   speak();
-  shown.changed();
+  screens.changed();
   terminal.term()?.update();
 }, LIMIT);
 const speak = spoken(el('log'), screen);
 const draw = view(viewBox, screen);
 viewBox.style.fontFamily = FONT;
 
+// The terminal, loaded where it is shown; typing.js takes its keys.
 const terminal = loader(terminalBox, screen, { made: (t) => keys.attach(t), settled: () => keys.settled() });
+// Where the keys go, and what the page makes of them.
 const keys = typing({
   form: el('answer'),
   field: el('field'),
   label: el('field-label'),
   yesno: el('yesno'),
   leave: el('leave'),
-  scroller: el('scroller'),
+  scroller,
   terminalBox,
   touch: window.matchMedia('(pointer: coarse)'),
-}, { term: terminal.term, input: () => program.input(), mode: () => shown.mode() });
-const shown = layout({
-  root: document.documentElement,
+}, { term: terminal.term, input: () => program.input(), mode: () => screens.mode() });
+// Which screen shows the dialogue, and the page's size.
+const screens = layout({
+  root,
   header: document.querySelector('header'),
-  scroller: el('scroller'),
+  scroller,
   terminalBox,
   viewBox,
 }, { view: draw, term: terminal.term, load: terminal.load, choose: keys.choose });
+// The program's runs, and how each ended.
 const program = runner({
-  root: document.documentElement,
+  root,
   statusLine: el('status'),
   restart,
   notice: el('notice'),
@@ -75,7 +83,7 @@ window.cupsize = {
   get input() {
     return screen.input;
   },
-  view: shown.mode,
+  view: screens.mode,
   cols: () => terminal.term()?.cols(),
   shown: async () => {
     await terminal.loading();
@@ -89,5 +97,5 @@ restart.addEventListener('click', () => {
   program.run();
 });
 // The first size before the first output, so that nothing needs reflowing.
-shown.fitNow();
+screens.fitNow();
 program.run();
