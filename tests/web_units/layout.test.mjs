@@ -278,8 +278,14 @@ test('a terminal that loads late', { skip }, async () => {
     const w = world({ px: c.px, hold: new Promise((ok) => (release = ok)) });
     const page = await open({ terminal: w.make, wide: false, before: w.before });
     await c.before?.(page);
+    // The promise that the screen shows all so far waits for the terminal.
+    let shown = false;
+    const whole = page.window.cupsize.shown().then(() => (shown = true));
+    await new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(ok))));
+    assert.equal(shown, false, `${c.name}: shown() while the terminal loads`);
     release();
-    await until(() => page.term);
+    await whole;
+    assert.ok(page.term, `${c.name}: shown() once the terminal is there`);
     c.after?.(page);
     await settled(page);
     const now = page.document.activeElement;
