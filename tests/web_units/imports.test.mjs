@@ -55,6 +55,6 @@ test('what finds a circle of imports finds one, and only one', () => {
 
 test('no circle of imports among the page\'s modules', () => {
   const edges = graph();
-  assert.ok(edges['main.js'].includes('run.js') && edges['layout.js'].includes('load.js'), JSON.stringify(edges));
+  assert.ok(edges['main.js'].includes('run.js') && edges['view.js'].includes('screen.js'), JSON.stringify(edges));
   assert.equal(circle(edges)?.join(' -> ') ?? null, null);
 });

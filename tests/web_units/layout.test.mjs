@@ -278,8 +278,14 @@ test('a terminal that loads late', { skip }, async () => {
     const w = world({ px: c.px, hold: new Promise((ok) => (release = ok)) });
     const page = await open({ terminal: w.make, wide: false, before: w.before });
     await c.before?.(page);
+    // The promise that the screen shows all so far waits for the terminal.
+    let shown = false;
+    const whole = page.window.cupsize.shown().then(() => (shown = true));
+    await new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(ok))));
+    assert.equal(shown, false, `${c.name}: shown() while the terminal loads`);
     release();
-    await until(() => page.term);
+    await whole;
+    assert.ok(page.term, `${c.name}: shown() once the terminal is there`);
     c.after?.(page);
     await settled(page);
     const now = page.document.activeElement;
@@ -314,7 +320,7 @@ test('the terminal\'s field, where the field takes the keys, and after the end',
 // pixel of the picture a pixel of the screen. A character is 7/12 of its font.
 test('the view\'s banner, whole at any width', { skip }, async () => {
   const page = await open();
-  const { showView } = await import('../../web/src/layout.js');
+  const { showing } = await import('../../web/src/layout.js');
   const { document } = page;
   const drawing = ['    ■■■■    ', '■■■■■■      ', '  ■■'];
   const cases = [
@@ -334,8 +340,8 @@ test('the view\'s banner, whole at any width', { skip }, async () => {
     brush.fillText = (text, x, y) => brush.fills.push([text, x, y, brush.font, brush.fillStyle]);
     art.getContext = (type) => (type === '2d' ? (brush.paints++, brush) : null);
     globalThis.devicePixelRatio = c.scale;
-    const shown = { view: () => {}, viewBox: box, banner: '' };
-    showView(shown);
+    const show = showing(box, () => {});
+    show();
     // As it is seen: the picture as wide as the box within its padding, a
     // pixel of it a pixel of the screen, and as tall as three lines of the
     // text (line-height 1.5, style.css) at the drawing's size; each line in
@@ -358,10 +364,10 @@ test('the view\'s banner, whole at any width', { skip }, async () => {
       assert.ok(top > i * band && bottom < (i + 1) * band, `${c.name}: line ${i} within its third`);
     });
     if (title) assert.equal(title.style.fontSize, `${c.title}px`, c.name);
-    showView(shown);
+    show();
     assert.equal(brush.paints, 1, `${c.name}: painted once for the same width`);
     box.clientWidth = c.width + 20;
-    showView(shown);
+    show();
     assert.deepEqual([brush.paints, art.width], [2, (room + 20) * c.scale], `${c.name}: painted again wider`);
   }
   globalThis.devicePixelRatio = 2;

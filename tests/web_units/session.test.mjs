@@ -169,3 +169,33 @@ test('the view where the terminal would be too small, or cannot be had', { skip 
   await until(() => none.window.cupsize.view() === 'text');
   assert.equal(none.document.querySelectorAll('script[src="term.js"]').length, 0, 'each failed load taken away');
 });
+
+// Two pages at once, as the units open them, each keeping its own: the
+// screen it shows and its terminal, the prompt it waits at, the program it
+// runs, and the key held down in it, which holds back the end of its own run
+// alone. (A module's state kept at its top would be the two pages'.)
+test('two pages at once, each with its own', { skip }, async () => {
+  const small = await open({ terminal: headless(11.5) });
+  await until(() => small.term);
+  const big = await open({ terminal: headless(15) });
+  await until(() => big.window.cupsize.view() === 'terminal');
+  assert.equal(small.window.cupsize.view(), 'text');
+  await small.answer('85');
+  big.term.type('90\r');
+  await big.asked(2);
+  assert.deepEqual([small.input(), big.input()], ['85\n', '90\n']);
+  const key = (page, type, more) => page.field.dispatchEvent(new page.window.KeyboardEvent(type, { cancelable: true, ...more }));
+  const pause = () => new Promise((ok) => setTimeout(ok, 50));
+  // Ctrl+D ends the small page's run, its key still down.
+  key(small, 'keydown', { key: 'd', ctrlKey: true });
+  big.term.type('\x04');
+  assert.equal(await big.ended(), '1', 'the big page\'s end, with no key down in it');
+  await until(() => small.document.getElementById('answer').hidden);
+  await pause();
+  key(big, 'keydown', { key: 'Shift' });
+  key(big, 'keyup', { key: 'Shift' });
+  await pause();
+  assert.equal(small.status.dataset.exit, undefined, 'not while Ctrl+D is down in the small page');
+  key(small, 'keyup', { key: 'd', ctrlKey: true });
+  assert.equal(await small.ended(), '1');
+});

@@ -1,7 +1,6 @@
 // The terminal, from term.js; where it cannot be had (offline before it was
 // kept), the view stays. A failed load is tried twice more: Firefox's worker,
 // on a busy machine, now and then fails a request it has the answer to.
-import { usesField } from './typing.js';
 
 function fetchTerm() {
   return new Promise((ok, fail) => {
@@ -16,29 +15,31 @@ function fetchTerm() {
   });
 }
 
-// loaded() once the terminal is in page.term, to fit it; failed() where it
-// cannot be had, to show the view.
-export function load(page, loaded, failed) {
-  page.loading ??= fetchTerm().catch(fetchTerm).catch(fetchTerm).then(
-    () => {
-      const term = (page.term = window.cupsizeTerminal.terminal(page.terminalBox, page.screen));
-      term.onData((data) => page.input?.input(data));
-      term.textarea.addEventListener('focus', () => usesField(page) && page.input && page.field.focus());
-      if (page.prompt) term.textarea.setAttribute('aria-label', page.prompt);
-      term.textarea.setAttribute('aria-describedby', page.leave.id);
-      loaded();
-      keys(page);
+// The page's terminal, in box, drawing screen, once term.js is there. It
+// keeps the terminal and the promise of it: term(), null until it is there;
+// loading(), null until load() is first called. load(loaded, failed), once
+// only, then loaded() or failed(); made(term), before loaded(), is given the
+// terminal new, and settled() comes after either.
+export function loader(box, screen, { made, settled }) {
+  let term = null;
+  let loading = null;
+  return {
+    term: () => term,
+    loading: () => loading,
+    load(loaded, failed) {
+      loading ??= fetchTerm().catch(fetchTerm).catch(fetchTerm).then(
+        () => {
+          term = window.cupsizeTerminal.terminal(box, screen);
+          made(term);
+          loaded();
+          settled();
+        },
+        (e) => {
+          console.warn(e.message);
+          failed();
+          settled();
+        },
+      );
     },
-    (e) => {
-      console.warn(e.message);
-      failed();
-      keys(page);
-    },
-  );
-}
-
-// Once the screen is chosen, the keys where it takes them, the field or the
-// terminal, while the program reads and unless a control has them.
-function keys(page) {
-  if (page.input && !document.activeElement?.closest('button, input')) (usesField(page) ? page.field : page.term).focus();
+  };
 }

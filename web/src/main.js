@@ -7,90 +7,95 @@
 // then from term.js (load.js, terminal.js); elsewhere the page's own text,
 // the view (view.js), which needs no terminal, so that on a phone the first
 // prompt waits for nothing (layout.js). Typing goes through the terminal or
-// a text field (typing.js). Everything the page keeps is in page, here.
+// a text field (typing.js).
+// Here the page is wired together: each module keeps what it owns, in the
+// page it is made for, and is given the elements it uses and what it reads
+// of the others, as functions; no module writes what another keeps.
 // The program first: what is gzipped of it is not broken up by the code.
-import { listen as listenRun, run } from './run.js';
+import { runner } from './run.js';
 import { FONT } from './font.js';
-import { screen } from './screen.js';
+import { screen as screenOf } from './screen.js';
 import { spoken } from './spoken.js';
 import { view } from './view.js';
-import { fitNow, listen as listenLayout, showView } from './layout.js';
-import { listen as listenTyping } from './typing.js';
+import { layout } from './layout.js';
+import { loader } from './load.js';
+import { typing } from './typing.js';
 
+const LIMIT = 16384;  // the characters kept of each stream
 const el = (id) => document.getElementById(id);
-const page = {
-  root: document.documentElement,
-  header: document.querySelector('header'),
-  scroller: el('scroller'),
-  terminalBox: el('terminal'),
-  viewBox: el('view'),
-  status: el('status'),
-  restart: el('restart'),
+const root = document.documentElement;
+const scroller = el('scroller');
+const terminalBox = el('terminal');
+const viewBox = el('view');
+const restart = el('restart');
+
+// What is made further down is reached through a function, called only once
+// all is made: the first fit and the first run, at the end, start it all.
+// Each change of the screen drawn: said, in the view where it shows, and in
+// the terminal where there is one.
+const screen = screenOf(() => {
+  speak();
+  screens.changed();
+  terminal.term()?.update();
+}, LIMIT);
+const speak = spoken(el('log'), screen);
+const draw = view(viewBox, screen);
+viewBox.style.fontFamily = FONT;
+
+// The terminal, loaded where it is shown; typing.js takes its keys.
+const terminal = loader(terminalBox, screen, { made: (t) => keys.attach(t), settled: () => keys.settled() });
+// Where the keys go, and what the page makes of them.
+const keys = typing({
   form: el('answer'),
   field: el('field'),
   label: el('field-label'),
   yesno: el('yesno'),
-  notice: el('notice'),
   leave: el('leave'),
+  scroller,
+  terminalBox,
   touch: window.matchMedia('(pointer: coarse)'),
-  mode: '',        // which screen shows the dialogue: 'text', 'terminal', or '' while that loads
-  term: null,      // the terminal, once loaded
-  loading: null,   // the promise of it
-  narrowest: 0,    // the widest box where the terminal's font came out too small
-  input: null,     // the line discipline of the program that runs
-  prompt: '',      // the line the program waits at
-  banner: {},      // the view's banner as it was sized: its picture, and for what
-  fitting: false,  // whether a fit waits for the next frame
-  framed: null,    // the frame the view waits for to be fitted, if one
-  held: false,     // whether a key is down
-  waiting: [],     // what waits for it to be released
-};
-// The view's text changes with the screen; it is fitted (its banner sized,
-// its end brought in sight) at the next frame, once however many changes come
-// before it, as fitting reads the layout, which each change lays out anew.
-page.screen = screen(() => {
-  page.speak();
-  if (page.mode === 'text') {
-    page.view();
-    page.framed ??= requestAnimationFrame(() => {
-      page.framed = null;
-      showView(page);
-    });
-  }
-  page.term?.update();
-}, 16384);
-page.speak = spoken(el('log'), page.screen);
-page.view = view(page.viewBox, page.screen);
-page.viewBox.style.fontFamily = FONT;
+}, { term: terminal.term, input: () => program.input(), mode: () => screens.mode() });
+// Which screen shows the dialogue, and the page's size.
+const screens = layout({
+  root,
+  header: document.querySelector('header'),
+  scroller,
+  terminalBox,
+  viewBox,
+}, { view: draw, term: terminal.term, load: terminal.load, choose: keys.choose });
+// The program's runs, and how each ended.
+const program = runner({
+  root,
+  statusLine: el('status'),
+  restart,
+  notice: el('notice'),
+}, { screen, term: terminal.term, choose: keys.choose, asked: keys.asked, focus: keys.focus, ended: keys.ended });
 
 // For whoever wants to look (the tests do): the last of what the program wrote
 // and of what it read, at most limit characters of each, which screen shows
 // the dialogue, the terminal's columns, and a promise that the screen has
 // shown everything so far.
 window.cupsize = {
-  limit: 16384,
+  limit: LIMIT,
   get output() {
-    return page.screen.output;
+    return screen.output;
   },
   get input() {
-    return page.screen.input;
+    return screen.input;
   },
-  view: () => page.mode,
-  cols: () => page.term?.cols(),
+  view: screens.mode,
+  cols: () => terminal.term()?.cols(),
   shown: async () => {
-    await page.loading;
-    await page.term?.shown();
+    await terminal.loading();
+    await terminal.term()?.shown();
     await new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok)));
   },
 };
 
-listenLayout(page);
-listenTyping(page);
-listenRun(page);
-page.restart.addEventListener('click', () => {
-  page.term?.reset();
-  run(page);
+restart.addEventListener('click', () => {
+  terminal.term()?.reset();
+  program.run();
 });
 // The first size before the first output, so that nothing needs reflowing.
-fitNow(page);
-run(page);
+screens.fitNow();
+program.run();

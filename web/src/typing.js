@@ -5,8 +5,6 @@
 import { keys, pasted } from './field.js';
 import { unescaped } from './line.js';
 
-export const usesField = (page) => page.touch.matches || page.mode === 'text';
-
 // The key a Ctrl+ key in the field sends: Ctrl+D the end of the line or of
 // input, Ctrl+C an interrupt where no text is selected (else it copies);
 // null for any other key.
@@ -21,48 +19,75 @@ export function control(e, selected) {
 // Whether a prompt asks yes or no.
 export const question = (prompt) => /\(y\/n\)\s*$/.test(prompt);
 
-// Where the keys go: the field, shown while the program reads, holds what is
-// typed of the line; focus moves with the keys. The terminal is in the order
-// of Tab only while it takes them, and the note of how to leave it
-// (Shift+Tab) shows then.
-export function choose(page, focused = document.activeElement) {
-  const on = usesField(page);
-  const { term, input, field } = page;
-  document.body.dataset.typing = on ? 'field' : 'terminal';
-  if (term) {
-    term.textarea.setAttribute('inputmode', on ? 'none' : 'text');
-    term.textarea.tabIndex = on || !input ? -1 : 0;
+// The keys of a page, which keeps the prompt the program waits at. The
+// elements: the answer's form, its field, label and yes-or-no buttons, the
+// note of how to leave the terminal, the box of the screens, the terminal's
+// box; touch, the media query of a touch screen. Of the rest of the page:
+// term(), the terminal once loaded; input(), the line discipline of the
+// program while it runs; mode(), which screen shows the dialogue.
+export function typing({ form, field, label, yesno, leave, scroller, terminalBox, touch }, { term, input, mode }) {
+  let prompt = '';  // the line the program waits at
+
+  const usesField = () => touch.matches || mode() === 'text';
+  // The keys to where the screen takes them, the field or the terminal.
+  const focus = () => (usesField() ? field.focus() : term()?.focus());
+
+  // Where the keys go: the field, shown while the program reads, holds what
+  // is typed of the line; focus moves with the keys. The terminal is in the
+  // order of Tab only while it takes them, and the note of how to leave it
+  // (Shift+Tab) shows then.
+  function choose(focused = document.activeElement) {
+    const on = usesField();
+    const t = term();
+    const line = input();
+    document.body.dataset.typing = on ? 'field' : 'terminal';
+    if (t) {
+      t.textarea.setAttribute('inputmode', on ? 'none' : 'text');
+      t.textarea.tabIndex = on || !line ? -1 : 0;
+    }
+    leave.hidden = on || !line;
+    form.hidden = !on || !line;
+    field.value = on && line ? line.typed() : '';
+    if (line && focused === t?.textarea && on) field.focus();
+    else if (line && focused === field && !on) t?.focus();
   }
-  page.leave.hidden = on || !input;
-  page.form.hidden = !on || !input;
-  field.value = on && input ? input.typed() : '';
-  if (input && focused === term?.textarea && on) field.focus();
-  else if (input && focused === field && !on) term?.focus();
-}
 
-// The prompt the program waits at labels the field and the terminal's own
-// text field, and decides the keyboard: a number pad for a girth, letters
-// and the two answers as buttons for a question of yes or no.
-export function asked(page, text) {
-  // Stryker disable next-line ConditionalExpression,LogicalOperator: each read of this program follows its prompt, and labelling with the same prompt again changes nothing
-  if (!text || text === page.prompt) return;
-  page.prompt = text;
-  const yes = question(text);
-  page.label.textContent = text;
-  page.term?.textarea.setAttribute('aria-label', text);
-  page.field.inputMode = yes ? 'text' : 'decimal';
-  page.field.enterKeyHint = yes ? 'done' : 'next';
-  page.yesno.hidden = !yes;
-}
+  // The prompt the program waits at labels the field and the terminal's own
+  // text field, and decides the keyboard: a number pad for a girth, letters
+  // and the two answers as buttons for a question of yes or no.
+  function asked(text) {
+    // Stryker disable next-line ConditionalExpression,LogicalOperator: each read of this program follows its prompt, and labelling with the same prompt again changes nothing
+    if (!text || text === prompt) return;
+    prompt = text;
+    const yes = question(text);
+    label.textContent = text;
+    term()?.textarea.setAttribute('aria-label', text);
+    field.inputMode = yes ? 'text' : 'decimal';
+    field.enterKeyHint = yes ? 'done' : 'next';
+    yesno.hidden = !yes;
+  }
 
-// The run ended: no prompt waits, and the keys go where the screen takes them.
-export function ended(page) {
-  page.prompt = '';
-  choose(page);
-}
+  // The run ended: no prompt waits, and the keys go where the screen takes them.
+  function ended() {
+    prompt = '';
+    choose();
+  }
 
-export function listen(page) {
-  const { field } = page;
+  // The terminal, new: its keys to the program, its own text field labelled
+  // by the prompt, and given to the field where the field takes the keys.
+  function attach(t) {
+    t.onData((data) => input()?.input(data));
+    t.textarea.addEventListener('focus', () => usesField() && input() && field.focus());
+    if (prompt) t.textarea.setAttribute('aria-label', prompt);
+    t.textarea.setAttribute('aria-describedby', leave.id);
+  }
+
+  // Once the screen is chosen, the keys where it takes them, while the
+  // program reads and unless a control has them.
+  function settled() {
+    if (input() && !document.activeElement?.closest('button, input')) focus();
+  }
+
   // The field's text, as the line discipline takes it: what changed since
   // the line was typed is taken back and typed again, by characters; an
   // escape sequence pasted into it, as the terminal's, is left out whole.
@@ -70,32 +95,32 @@ export function listen(page) {
     // eslint-disable-next-line no-control-regex
     const value = unescaped(field.value).replace(/[\x00-\x08\x0a-\x1f\x7f]/g, '');
     if (value !== field.value) field.value = value;
-    page.input?.input(keys(page.input.typed(), value));
+    input()?.input(keys(input().typed(), value));
   }
   // Sends the line with the key given (Enter, Ctrl+D, Ctrl+C); the field
   // starts empty again.
   function send(key) {
     sync();
     field.value = '';
-    page.input?.input(key);
+    input()?.input(key);
   }
 
-  page.touch.addEventListener('change', () => choose(page));
+  touch.addEventListener('change', () => choose());
   // A tap on the screen types into the field where it is shown, and into
   // the terminal otherwise.
-  page.scroller.addEventListener('click', () => (usesField(page) ? field.focus() : page.term?.focus()));
+  scroller.addEventListener('click', focus);
   field.addEventListener('input', sync);
   // The form's buttons answer, and the field keeps the focus: a press in the
   // form but on the field leaves it where it is, and an answer (by a key on a
   // button too) gives it back, so that a phone's keyboard stays open and the
   // next answer goes where the last did.
-  page.form.addEventListener('mousedown', (e) => e.target !== field && e.preventDefault());
-  page.form.addEventListener('submit', (e) => {
+  form.addEventListener('mousedown', (e) => e.target !== field && e.preventDefault());
+  form.addEventListener('submit', (e) => {
     e.preventDefault();
     send('\r');
     field.focus();
   });
-  for (const b of page.yesno.querySelectorAll('[data-line]')) {
+  for (const b of yesno.querySelectorAll('[data-line]')) {
     b.addEventListener('click', () => {
       field.value = b.dataset.line;
       send('\r');
@@ -107,8 +132,8 @@ export function listen(page) {
   // (index.html); once the program has ended, both leave it. Here before
   // xterm.js, which would take them. The key is known by its code: WebKitGTK
   // names Shift+Tab's Unidentified (GTK's ISO_Left_Tab).
-  page.terminalBox.addEventListener('keydown', (e) => {
-    if (e.code === 'Tab' && (e.shiftKey || !page.input)) e.stopPropagation();
+  terminalBox.addEventListener('keydown', (e) => {
+    if (e.code === 'Tab' && (e.shiftKey || !input())) e.stopPropagation();
   }, true);
   field.addEventListener('keydown', (e) => {
     const key = control(e, field.selectionStart !== field.selectionEnd);
@@ -129,4 +154,6 @@ export function listen(page) {
     field.value = got.rest;
     sync();
   });
+
+  return { focus, choose, asked, ended, attach, settled };
 }
