@@ -190,15 +190,23 @@ test('the view scrolls to the reply to the last answer', { skip }, async () => {
   });
   const box = page.document.getElementById('view');
   const line = (text) => [...box.children].findIndex((e) => e.textContent === text);
+  // The view is fitted at the next frame, which a busy machine may not have
+  // run yet when the prompt shows.
+  const fitted = () => page.window.cupsize.shown();
+  await fitted();
   assert.equal(box.scrollTop, 20 * box.children.length, 'the first screen: its end');
   await page.answer('85');
+  await fitted();
   assert.equal(box.scrollTop, 20 * line(prompts[1]), 'the reply, the next question');
   await page.answer('75');
+  await fitted();
   assert.equal(box.scrollTop, 20 * (line(`${prompts[1]}75`) + 1), 'the reply, from the line after the answer');
   page.type('y');
+  await fitted();
   assert.equal(box.scrollTop, 20 * (line(`${prompts[1]}75`) + 1), 'and there while the next answer is typed');
   page.enter();
   await page.asked(4);
+  await fitted();
   assert.equal(box.scrollTop, 20 * box.children.length, 'a new screen: its end');
 });
 
