@@ -255,5 +255,22 @@ class Maintainer(unittest.TestCase):
                 self.assertEqual(packing.placeholder(builds), want)
 
 
+class Tarball(unittest.TestCase):
+    """A tarball's bytes are the tree's and the time's alone, whatever tar and gzip find in the
+    environment."""
+
+    def test_the_environment_changes_no_byte(self):
+        with tempfile.TemporaryDirectory() as work:
+            top = Path(work, "top")
+            (top / "cupsize_0_linux").mkdir(parents=True)
+            (top / "cupsize_0_linux" / "cupsize").write_text("program\n")
+            packed = []
+            for env in ({}, {"TAR_OPTIONS": "--format=posix", "GZIP": "--rsyncable"}):
+                with mock.patch.dict(os.environ, env):
+                    packing.tar(Path(work, "out.tar.gz"), top, 1_000_000_000)
+                packed.append(Path(work, "out.tar.gz").read_bytes())
+            self.assertEqual(packed[0], packed[1])
+
+
 if __name__ == "__main__":
     unittest.main()

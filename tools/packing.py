@@ -33,9 +33,12 @@ def plain(path):
 
 def tar(out, top, when):
     """top's folders and files, by GNU tar: in the order of their names, each dated when, owned by
-    0, in plain modes; gzip -9n."""
-    run("tar", "--sort=name", f"--mtime=@{when}", "--owner=0", "--group=0", "--numeric-owner", "--mode=u=rwX,go=rX",
-        "--use-compress-program=gzip -9n", "-cf", out, "-C", top, *sorted(p.name for p in top.iterdir()))
+    0, in plain modes; gzip -9n. The options tar and gzip would take from the environment are
+    not theirs to take."""
+    env = {k: v for k, v in os.environ.items() if k not in ("TAR_OPTIONS", "GZIP")}
+    run("tar", "--format=gnu", "--sort=name", f"--mtime=@{when}", "--owner=0", "--group=0", "--numeric-owner",
+        "--mode=u=rwX,go=rX", "--use-compress-program=gzip -9n", "-cf", out, "-C", top,
+        *sorted(p.name for p in top.iterdir()), env=env)
 
 
 def zipped(out, top, folder, when):
