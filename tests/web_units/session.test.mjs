@@ -173,7 +173,9 @@ test('the view where the terminal would be too small, or cannot be had', { skip 
 // Two pages at once, as the units open them, each keeping its own: the
 // screen it shows and its terminal, the prompt it waits at, the program it
 // runs, and the key held down in it, which holds back the end of its own run
-// alone. (A module's state kept at its top would be the two pages'.)
+// alone. (A module's state kept at its top would be the two pages', and so
+// would the document, were it reached by the globals the units set for the
+// page opened last, not by the elements each part is given.)
 test('two pages at once, each with its own', { skip }, async () => {
   const small = await open({ terminal: headless(11.5) });
   await until(() => small.term);
@@ -188,9 +190,11 @@ test('two pages at once, each with its own', { skip }, async () => {
   const pause = () => new Promise((ok) => setTimeout(ok, 50));
   // Ctrl+D ends the small page's run, its key still down.
   key(small, 'keydown', { key: 'd', ctrlKey: true });
+  await until(() => small.document.getElementById('answer').hidden);
+  const { typing, view } = big.document.body.dataset;
+  assert.deepEqual([typing, view], ['terminal', 'terminal'], 'the big page\'s keys and screen, after the small page\'s end');
   big.term.type('\x04');
   assert.equal(await big.ended(), '1', 'the big page\'s end, with no key down in it');
-  await until(() => small.document.getElementById('answer').hidden);
   await pause();
   key(big, 'keydown', { key: 'Shift' });
   key(big, 'keyup', { key: 'Shift' });

@@ -86,15 +86,17 @@ export function layout({ root, header, scroller, terminalBox, viewBox }, { view,
   let fitting = false; // whether a fit waits for the next frame
   let framed = null;   // the frame the view waits for to be fitted, if one
   const showView = showing(viewBox, view);
+  const doc = root.ownerDocument;
+  const win = doc.defaultView;
 
   // Shows the view ('text') or the terminal; the keys stay where they went,
   // in the field or the terminal as the new screen takes them.
   function use(next) {
     // Stryker disable next-line ConditionalExpression: for the screen already shown, all that follows sets what is so already
     if (mode === next) return;
-    const focused = document.activeElement;  // before what hides it loses it
+    const focused = doc.activeElement;  // before what hides it loses it
     mode = next;
-    document.body.dataset.view = next;
+    doc.body.dataset.view = next;
     if (next === 'text') showView();
     choose(focused);
   }
@@ -103,7 +105,7 @@ export function layout({ root, header, scroller, terminalBox, viewBox }, { view,
   // screen: the font that fits, then as many columns and rows as its box
   // holds.
   function fitNow() {
-    const vv = window.visualViewport;
+    const vv = win.visualViewport;
     const visible = vv ? vv.height * vv.scale : innerHeight;
     root.style.setProperty('--app-height', `${Math.floor(visible)}px`);
     // Where a keyboard pushed the visible part down, not where a zoom moved it.
@@ -164,9 +166,9 @@ export function layout({ root, header, scroller, terminalBox, viewBox }, { view,
     });
   };
   new ResizeObserver(refit).observe(scroller);
-  window.addEventListener('resize', refit);
-  window.visualViewport?.addEventListener('resize', refit);
-  window.visualViewport?.addEventListener('scroll', refit);
+  win.addEventListener('resize', refit);
+  win.visualViewport?.addEventListener('resize', refit);
+  win.visualViewport?.addEventListener('scroll', refit);
 
   return { mode: () => mode, fitNow, changed };
 }

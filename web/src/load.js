@@ -2,16 +2,16 @@
 // kept), the view stays. A failed load is tried twice more: Firefox's worker,
 // on a busy machine, now and then fails a request it has the answer to.
 
-function fetchTerm() {
+function fetchTerm(doc) {
   return new Promise((ok, fail) => {
-    const s = document.createElement('script');
+    const s = doc.createElement('script');
     s.src = 'term.js';
     s.onload = ok;
     s.onerror = () => {
       s.remove();
       fail(new Error('term.js did not load'));
     };
-    document.head.append(s);
+    doc.head.append(s);
   });
 }
 
@@ -21,15 +21,17 @@ function fetchTerm() {
 // only, then loaded() or failed(); made(term), before loaded(), is given the
 // terminal new, and settled() comes after either.
 export function loader(box, screen, { made, settled }) {
+  const doc = box.ownerDocument;
+  const get = () => fetchTerm(doc);
   let term = null;
   let loading = null;
   return {
     term: () => term,
     loading: () => loading,
     load(loaded, failed) {
-      loading ??= fetchTerm().catch(fetchTerm).catch(fetchTerm).then(
+      loading ??= get().catch(get).catch(get).then(
         () => {
-          term = window.cupsizeTerminal.terminal(box, screen);
+          term = doc.defaultView.cupsizeTerminal.terminal(box, screen);
           made(term);
           loaded();
           settled();

@@ -57,9 +57,10 @@ export function runner({ root, statusLine: line, restart, notice }, { screen, te
     // Not where another key went down since.
     setTimeout(() => held || waiting.splice(0).forEach((f) => f()));
   };
-  window.addEventListener('keydown', () => (held = true), true);
-  window.addEventListener('keyup', release, true);
-  window.addEventListener('blur', release);
+  const win = root.ownerDocument.defaultView;
+  win.addEventListener('keydown', () => (held = true), true);
+  win.addEventListener('keyup', release, true);
+  win.addEventListener('blur', release);
 
   async function run() {
     line.textContent = '程序运行中';

@@ -27,6 +27,7 @@ export const question = (prompt) => /\(y\/n\)\s*$/.test(prompt);
 // program while it runs; mode(), which screen shows the dialogue.
 export function typing({ form, field, label, yesno, leave, scroller, terminalBox, touch }, { term, input, mode }) {
   let prompt = '';  // the line the program waits at
+  const doc = form.ownerDocument;
 
   const usesField = () => touch.matches || mode() === 'text';
   // The keys to where the screen takes them, the field or the terminal.
@@ -36,11 +37,11 @@ export function typing({ form, field, label, yesno, leave, scroller, terminalBox
   // is typed of the line; focus moves with the keys. The terminal is in the
   // order of Tab only while it takes them, and the note of how to leave it
   // (Shift+Tab) shows then.
-  function choose(focused = document.activeElement) {
+  function choose(focused = doc.activeElement) {
     const on = usesField();
     const t = term();
     const line = input();
-    document.body.dataset.typing = on ? 'field' : 'terminal';
+    doc.body.dataset.typing = on ? 'field' : 'terminal';
     if (t) {
       t.textarea.setAttribute('inputmode', on ? 'none' : 'text');
       t.textarea.tabIndex = on || !line ? -1 : 0;
@@ -85,7 +86,7 @@ export function typing({ form, field, label, yesno, leave, scroller, terminalBox
   // Once the screen is chosen, the keys where it takes them, while the
   // program reads and unless a control has them.
   function settled() {
-    if (input() && !document.activeElement?.closest('button, input')) focus();
+    if (input() && !doc.activeElement?.closest('button, input')) focus();
   }
 
   // The field's text, as the line discipline takes it: what changed since
