@@ -115,7 +115,7 @@ def check_buildinfo(sums):
     have = set(listed) | {package for package, _ in outside}
     # Every package the host, each target packed and the packing name, that is installed.
     packed = {"host", *(name for name, artifact, _ in targets.artifacts() if artifact in sums)}
-    packed |= {targets.TARGETS[n]["build"][1] for n in packed if targets.TARGETS[n]["build"][0] == "page"}
+    packed |= set(filter(None, map(targets.page_of, packed)))
     named = {item.rpartition("=")[2].split(":")[0] for name in packed for item in targets.TARGETS[name]["packages"]}
     for package in sorted(named | set(packing.PACKING)):
         if package in packages and package not in have:
@@ -209,14 +209,13 @@ def check_copyright(artifact, text):
         fail(f"{artifact}: copyright's Source is {fields.get('Source')}, where the home page is {homepage or 'none'}")
 
 
-def check_deb(artifact, read):
+def check_deb(artifact, names, read):
     """lintian --pedantic -I -E leaves no tag but those the package overrides, each with its reason
     above it; Maintainer and Homepage are the settings, and so is the changelog's trailer."""
     said = targets.output("lintian", "--pedantic", "-I", "-E", BUILD / artifact)
     said = "\n".join(line for line in said.splitlines() if not line.startswith("running with root"))
     if said:
         fail(f"lintian --pedantic -I -E on {artifact}:\n{said}")
-    names, _ = packing.members(BUILD / artifact)
     for path in (n for n in names if n.startswith("usr/share/lintian/overrides/")):
         lines = read(path).decode().splitlines()
         for i, line in enumerate(lines):
@@ -307,13 +306,13 @@ def main():
                 hashlib.sha256(read(copyright)).hexdigest()
             check_copyright(artifact, read(copyright).decode()) if read else None
         if artifact.endswith(".deb"):
-            check_deb(artifact, read)
+            check_deb(artifact, files, read)
         elif artifact.endswith(".rpm"):
             check_rpm(artifact)
         elif targets.TARGETS[name]["holds"] != "page":
             with tempfile.TemporaryDirectory() as work:
                 program = Path(work, targets.TARGETS[name]["file"])
-                program.write_bytes(read(targets.program(name, folder)))
+                program.write_bytes(read(targets.program(name, folder, artifact)))
                 program.chmod(0o755)
                 check_program(name, artifact, program, work)
             changed = changed or (name if artifact.endswith(".tar.gz") else None)

@@ -253,7 +253,7 @@ def package(out=BUILD, like=None):
     if not like:
         print("== the files inside the artifacts, against the same hashes")
         for name, artifact, folder in chosen:
-            if held(out / artifact, program(name, folder)) != entries[name]["sha256"]:
+            if held(out / artifact, program(name, folder, artifact)) != entries[name]["sha256"]:
                 raise Failure(f"REFUSED: {artifact} holds another file than {file_of(name)}")
             print(f"{artifact}: holds {file_of(name)}, as tested")
     sums = write_sums(out, [artifact for _, artifact, _ in chosen])

@@ -48,16 +48,20 @@ def artifacts():
             yield name, versioned(ship["artifact"]), versioned(ship["folder"])
 
 
-def contents(name, folder, artifact=None):
-    """The files an artifact of the target holds, each under the folder: by its own holds, or its
-    target's."""
+def holds(name, artifact):
+    """What an artifact of the target holds: by its own holds, or its target's."""
     ship = next((s for s in TARGETS[name]["ships"] if versioned(s["artifact"]) == artifact), {})
-    return sorted(folder + path for path in TABLE["holds"][ship.get("holds", TARGETS[name]["holds"])])
+    return TABLE["holds"][ship.get("holds", TARGETS[name]["holds"])]
 
 
-def program(name, folder):
+def contents(name, folder, artifact=None):
+    """The files an artifact of the target holds, each under the folder."""
+    return sorted(folder + path for path in holds(name, artifact))
+
+
+def program(name, folder, artifact):
     """Where an artifact of the target holds its tested file: the program, or the page's folder."""
-    layout = TABLE["holds"][TARGETS[name]["holds"]]
+    layout = holds(name, artifact)
     inside = [path for path, source in layout.items() if source == "program"] if isinstance(layout, dict) else [""]
     return folder + inside[0]
 
