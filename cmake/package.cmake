@@ -12,6 +12,8 @@
 set(CUPSIZE_MAINTAINER "cupsize developers <cupsize@example.org>" CACHE STRING
     "Who makes the packages and is the project's contact, NAME <ADDRESS> (example.org: a placeholder)")
 set(CUPSIZE_HOMEPAGE "" CACHE STRING "The project's home page (none yet: the packages name none)")
+# The .rpm's release, which its changelog's entries carry too.
+set(CPACK_RPM_PACKAGE_RELEASE 1)
 
 # The manual pages and the changelogs, dated at every build (a new commit dates
 # them anew) and gzipped as Debian wants them; copyright; and the README the
@@ -29,7 +31,8 @@ else()
   set(dated ${man}/cupsize.1 ${man}/zh_CN/cupsize.1 ${man}/changelog)
   add_custom_target(dated
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR} -DOUT=${man}
-            -DPROJECT_VERSION=${PROJECT_VERSION} -DCUPSIZE_MAINTAINER=${CUPSIZE_MAINTAINER} -DRPM_RELEASE=1
+            -DPROJECT_VERSION=${PROJECT_VERSION} -DCUPSIZE_MAINTAINER=${CUPSIZE_MAINTAINER}
+            -DRPM_RELEASE=${CPACK_RPM_PACKAGE_RELEASE}
             -P ${CMAKE_SOURCE_DIR}/cmake/dated.cmake
     BYPRODUCTS ${dated} ${man}/changelog.rpm VERBATIM)
   find_program(GZIP gzip REQUIRED)
@@ -108,7 +111,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${cupsize_description}")
 
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
-set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_GROUP "Applications/Productivity")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${cupsize_description}")
