@@ -291,6 +291,7 @@ test('a terminal that loads late', { skip }, async () => {
     const whole = page.window.cupsize.shown().then(() => (shown = true));
     await new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(ok))));
     assert.equal(shown, false, `${c.name}: shown() while the terminal loads`);
+    assert.equal(page.document.getElementById('leave').hidden, true, `${c.name}: no way out of a terminal not there yet`);
     release();
     await whole;
     assert.ok(page.term, `${c.name}: shown() once the terminal is there`);

@@ -46,7 +46,7 @@ export function typing({ form, field, label, yesno, leave, scroller, terminalBox
       t.textarea.setAttribute('inputmode', on ? 'none' : 'text');
       t.textarea.tabIndex = on || !line ? -1 : 0;
     }
-    leave.hidden = on || !line;
+    leave.hidden = on || !line || !t;
     form.hidden = !on || !line;
     field.value = on && line ? line.typed() : '';
     if (line && focused === t?.textarea && on) field.focus();
