@@ -36,7 +36,8 @@ function open(t, width, height, { measures = true, still = false, before } = {})
   const window = new Window({ url: 'http://localhost/' });
   const { document } = window;
   Object.assign(globalThis, { window, document });
-  globalThis.matchMedia = (query) => (query === '(prefers-reduced-motion: reduce)' ? { matches: still } : window.matchMedia(query));
+  const motion = Object.assign(new window.EventTarget(), { matches: still });
+  globalThis.matchMedia = (query) => (query === '(prefers-reduced-motion: reduce)' ? motion : window.matchMedia(query));
   globalThis.requestAnimationFrame = (f) => window.requestAnimationFrame(f);
   if (measures) globalThis.OffscreenCanvas = Canvas;
   else delete globalThis.OffscreenCanvas;
@@ -72,7 +73,7 @@ function open(t, width, height, { measures = true, still = false, before } = {})
     await frame();
     return [term.cols(), box.querySelectorAll('.xterm-rows > div').length];
   }
-  return { window, document, box, term, s, resized, rows, size, frame };
+  return { window, document, box, term, s, resized, rows, size, frame, motion };
 }
 
 // The font is 15 px where the banner's 69 columns and 20 rows fit: at 15 px a
@@ -167,13 +168,18 @@ test('the keys typed in the terminal, and its focus', async (t) => {
 });
 
 // The cursor blinks, unless the person would rather nothing moved, as the
-// browser says.
+// browser says, and again once they say otherwise.
 test('the cursor blinks, unless the person would rather nothing moved', async (t) => {
   for (const still of [false, true]) {
-    const { box, term, frame } = open(t, 800, 600, { still });
+    const { window, box, term, frame, motion } = open(t, 800, 600, { still });
     term.focus();
     await frame();
-    assert.equal(box.querySelector('.xterm-cursor').classList.contains('xterm-cursor-blink'), !still, `still: ${still}`);
+    const blinks = () => box.querySelector('.xterm-cursor').classList.contains('xterm-cursor-blink');
+    assert.equal(blinks(), !still, `still: ${still}`);
+    motion.matches = !still;
+    motion.dispatchEvent(new window.Event('change'));
+    await frame();
+    assert.equal(blinks(), still, `still: ${still}, then not`);
   }
 });
 

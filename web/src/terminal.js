@@ -55,9 +55,11 @@ function rowOf(buffer, line) {
 export const copies = (e) => e.ctrlKey && !e.altKey && !e.metaKey && e.key.toLowerCase() === 'c';
 
 export function terminal(box, screen) {
-  // The cursor blinks, unless the person would rather nothing moved.
-  const still = matchMedia('(prefers-reduced-motion: reduce)').matches;
-  const term = new Terminal({ convertEol: true, cursorBlink: !still, fontSize: 15, fontFamily: TERMINAL_FONT });
+  // The cursor blinks, unless the person would rather nothing moved, as
+  // they may say while the page is open.
+  const still = matchMedia('(prefers-reduced-motion: reduce)');
+  const term = new Terminal({ convertEol: true, cursorBlink: !still.matches, fontSize: 15, fontFamily: TERMINAL_FONT });
+  still.addEventListener('change', () => (term.options.cursorBlink = !still.matches));
   const fit = new FitAddon();
   term.loadAddon(fit);
   term.open(box);
