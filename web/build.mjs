@@ -23,9 +23,10 @@ function fail(why) {
 }
 // Every function the program imports, the page's WASI host gives: a program
 // that asks for another fails here, not in the browser.
-const { wasi } = await import('./src/wasi.js');
+const { wasi, Exit } = await import('./src/wasi.js');
+const bytes = readFileSync(wasm);
 const given = Object.keys(wasi({}));
-const lacking = WebAssembly.Module.imports(new WebAssembly.Module(readFileSync(wasm)))
+const lacking = WebAssembly.Module.imports(new WebAssembly.Module(bytes))
   .filter((i) => i.module !== 'wasi_snapshot_preview1' || !given.includes(i.name)).map((i) => `${i.module}.${i.name}`);
 if (lacking.length > 0) fail(`${wasm} imports ${lacking.join(', ')}, which the page's WASI host (src/wasi.js) lacks`);
 // The memory below END is Asyncify's (src/asyncify.js): the program's data
@@ -33,7 +34,7 @@ if (lacking.length > 0) fail(`${wasm} imports ${lacking.join(', ')}, which the p
 // __stack_pointer) after the data, not before it as with --stack-first. Both
 // are read from binaryen's wasm-dis: the lowest start of an active data
 // segment, and the first global's start, each where it is a constant.
-const { END } = await import('./src/asyncify.js');
+const { END, instantiate } = await import('./src/asyncify.js');
 let text;
 try {
   text = execFileSync('wasm-dis', [wasm], { encoding: 'utf8', maxBuffer: 2 ** 28 });
@@ -64,7 +65,7 @@ const zopfli = await load('@gfx/zopfli');
 mkdirSync(out, { recursive: true });
 
 // The program deflated, in base64, as program.js unpacks it.
-const program = Buffer.from(await zopfli.zlibAsync(readFileSync(wasm), { numiterations: 15 }));
+const program = Buffer.from(await zopfli.zlibAsync(bytes, { numiterations: 15 }));
 
 // The page's code, with pwa/register.js; the terminal, which the page finds
 // as window.cupsizeTerminal.
@@ -137,22 +138,22 @@ const style = await esbuild.build({
 let html = readFileSync(join(here, 'index.html'), 'utf8');
 // The field's label is the program's first prompt before the program runs
 // (the page then labels it with each prompt it waits at): the program's own,
-// the last line it writes before it first reads, run here with no input.
-const { instantiate } = await import('./src/asyncify.js');
-const { Exit } = await import('./src/wasi.js');
-const { plain } = await import('./src/screen.js');
-let written = '';
+// what the screen has of the line it first waits at, as the page labels it
+// (run.js), run here with no input.
+const { screen } = await import('./src/screen.js');
+const shown = screen(() => {}, 1);
 let prompt = null;
 const decoder = new TextDecoder();
 const host = wasi({
   memory: () => run.exports.memory,
   read: async () => {
-    prompt ??= plain(written).split('\n').at(-1);
+    shown.ask();
+    prompt ??= shown.asked;
     return new Uint8Array(0);
   },
-  write: (b) => (written += decoder.decode(b, { stream: true })),
+  write: (b) => shown.write(decoder.decode(b, { stream: true })),
 });
-const run = await instantiate(readFileSync(wasm), { wasi_snapshot_preview1: host });
+const run = await instantiate(bytes, { wasi_snapshot_preview1: host });
 await run.start().catch((e) => {
   if (!(e instanceof Exit)) throw e;
 });
