@@ -100,6 +100,9 @@ test('the view: every line as written, the table as a table', () => {
   s.echo('５');
   s.erase('５');
   assert.deepEqual(seen(into).slice(-1), ['请输入您的上胸围:8'], 'a character taken back');
+  const writing = into.lastChild.firstChild;
+  s.ask();
+  assert.equal(into.lastChild.firstChild, writing, 'the line being written, where nothing changed, not written again');
   const before = [...into.children];
   const texts = before.map((e) => e.firstChild);
   s.echo('\r\n');

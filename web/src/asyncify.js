@@ -5,7 +5,7 @@
 // Asyncify keeps the frames it saves in the memory below the program's own
 // data, which wasm-ld puts at END and up, its stack after it: at DATA, where
 // they begin and end. web/build.mjs checks the program's data is there.
-export const DATA = 16;
+const DATA = 16;
 export const END = 1024;
 const UNWOUND = 1;
 const REWINDING = 2;

@@ -23,7 +23,7 @@ export function view(into, screen) {
     writing(p) {
       if (!screen.line) return null;
       p ??= into.appendChild(doc.createElement('p'));
-      p.textContent = screen.line;
+      if (p.textContent !== screen.line) p.textContent = screen.line;
       return p;
     },
     ended(text, p) {
