@@ -72,6 +72,18 @@ export function showing(box, update) {
   };
 }
 
+// Gives a function that calls f at the next frame, once however many calls
+// come before it.
+function atFrame(f) {
+  let framed = null;
+  return () => {
+    framed ??= requestAnimationFrame(() => {
+      framed = null;
+      f();
+    });
+  };
+}
+
 // The layout of a page, which keeps which screen shows the dialogue. The
 // elements: the document's root, the heading, the box of the screens, the
 // terminal's box, the view's. view(), the view's update() (view.js);
@@ -83,8 +95,6 @@ export function showing(box, update) {
 export function layout({ root, header, scroller, terminalBox, viewBox }, { view, term, load, choose }) {
   let mode = '';       // which screen shows the dialogue
   let narrowest = 0;   // the widest box where the terminal's font came out too small
-  let fitting = false; // whether a fit waits for the next frame
-  let framed = null;   // the frame the view waits for to be fitted, if one
   const showView = showing(viewBox, view);
   const doc = root.ownerDocument;
   const win = doc.defaultView;
@@ -147,24 +157,15 @@ export function layout({ root, header, scroller, terminalBox, viewBox }, { view,
   // its end brought in sight) at the next frame, once however many changes
   // come before it, as fitting reads the layout, which each change lays out
   // anew.
+  const fitView = atFrame(showView);
   function changed() {
     if (mode !== 'text') return;
     view();
-    framed ??= requestAnimationFrame(() => {
-      framed = null;
-      showView();
-    });
+    fitView();
   }
 
   // A fit at the next frame, once however many changes come before it.
-  const refit = () => {
-    if (fitting) return;
-    fitting = true;
-    requestAnimationFrame(() => {
-      fitting = false;
-      fitNow();
-    });
-  };
+  const refit = atFrame(fitNow);
   new ResizeObserver(refit).observe(scroller);
   win.addEventListener('resize', refit);
   win.visualViewport?.addEventListener('resize', refit);
