@@ -1205,10 +1205,7 @@ test('a resize and a turn refit the terminal', async () => {
   assert.ok((await rows(page)).some((l) => l.trim() === 'xx'), 'the typed line wraps');
   for (let k = 0; k < wide - 1; k++) await page.keyboard.press('Backspace');
   await type(page, '5');
-  const before = count(await output(page));
-  await page.keyboard.press('Enter');
-  await waitFor(page, before + 1);
-  await answer(page, '75');
+  await answer(page, '', '75');
   assert.equal(await page.evaluate(() => window.cupsize.input), '85\n75\n', 'the line typed across the resize');
   // What came after the resize, as a terminal of the new width shows it; what
   // came before is reflowed.
@@ -1251,12 +1248,8 @@ test('a turn between the view and the terminal', async () => {
   await turned.waitForFunction(() => window.cupsize.view() === 'text');
   assert.equal(await turned.$eval('#field', (f) => f.value), 'y', 'the field after the turn back');
   assert.equal((await rows(turned)).at(-1), `${prompts[2]}y`, 'the view after the turn back');
-  // The next pass's first prompt before its answers, so that the last
-  // prompt counted is the one after them.
-  const before = count(await output(turned));
-  await turned.keyboard.press('Enter');
-  await waitFor(turned, before + 1);
-  await answer(turned, '90', '70');
+  // y entered, then the next pass's answers, each once its prompt shows.
+  await answer(turned, '', '90', '70');
   assert.equal(await turned.evaluate(() => window.cupsize.input), '85\n75\ny\n90\n70\n', 'the lines typed across the turns');
   await close(turned);
 }, touch);

@@ -161,7 +161,7 @@ test('Tab in the terminal, and the way out', { skip }, async () => {
     return e;
   };
   const keys = [['Tab', 'Tab'], ['Tab', 'Tab', true], ['Unidentified', 'Tab', true], ['Unidentified', 'Tab'], ['Tab', ''], ['a', 'KeyA', true]];
-  const both = (got) => keys.forEach((k) => press(...k)) ?? got;
+  const both = () => keys.forEach((k) => press(...k));
   taken.length = 0;
   both();
   assert.deepEqual(taken, ['Tab', 'Unidentified', 'Tab', 'Shift+a'], 'while the program reads');
